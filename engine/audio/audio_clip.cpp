@@ -6,7 +6,8 @@
 namespace lumora::engine {
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<float> interleaved)
-    : Object(std::move(name)), channels_(channels), frequency_(frequency), frames_(0) {
+    : channels_(channels), frequency_(frequency), frames_(0) {
+  SetName(std::move(name));
   if (channels <= 0 || frequency <= 0) {
     throw std::invalid_argument("AudioClip '" + this->name() +
                                 "': channels and frequency must be positive");

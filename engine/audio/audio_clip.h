@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/object.h"
+#include "engine/core/data_asset.h"
 
 namespace lumora::engine {
 
 // A sound decoded once into memory: interleaved float PCM in -1..1, `channels` samples per
 // frame at `frequency` frames per second. Immutable after construction, so any number of
-// sources may play it at once.
-class AudioClip : public Object {
+// sources may play it at once. An asset, so content refers to it by guid or address.
+class AudioClip : public DataAsset {
  public:
   // Throws std::invalid_argument unless channels and frequency are positive and the sample
   // count is a whole number of frames; decoders check their input before they get here.

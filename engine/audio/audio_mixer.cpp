@@ -27,9 +27,11 @@ float AudioMixerGroup::EffectiveGain() const {
   return gain;
 }
 
-AudioMixer::AudioMixer(std::string name) : Object(std::move(name)) {
+AudioMixer::AudioMixer() {
   groups_.push_back(std::make_unique<AudioMixerGroup>("Master", *this, nullptr));
 }
+
+AudioMixer::AudioMixer(std::string name) : AudioMixer() { SetName(std::move(name)); }
 
 bool AudioMixer::Owns(const AudioMixerGroup* group) const {
   return std::any_of(groups_.begin(), groups_.end(),

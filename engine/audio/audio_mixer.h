@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/data_asset.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 
@@ -38,10 +39,11 @@ class AudioMixerGroup : public Object {
 inline constexpr float kMaxGroupDecibels = 20.0f;
 
 // A tree of groups under "Master" and the level parameters it exposes by name. Owns its
-// groups; destroying the mixer destroys them, and sources routed to them then play straight
-// to the listener.
-class AudioMixer : public Object {
+// groups; destroying (unloading) the mixer destroys them, and sources routed to them then play
+// straight to the listener. An asset, shared by every scene that routes sound through it.
+class AudioMixer : public DataAsset {
  public:
+  AudioMixer();
   explicit AudioMixer(std::string name);
 
   AudioMixerGroup& master() { return *groups_.front(); }

@@ -5,27 +5,13 @@
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_test_support.h"
 #include "engine/audio/decibels.h"
-#include "engine/audio/test_clips.h"
 
 namespace lumora::engine {
 namespace {
 
-// Keeps every block it is given.
-class RecordingOutput : public AudioOutput {
- public:
-  explicit RecordingOutput(AudioFormat format) : format_(format) {}
-  AudioFormat format() const override { return format_; }
-  void Submit(std::span<const float> interleaved) override {
-    blocks.emplace_back(interleaved.begin(), interleaved.end());
-    samples.insert(samples.end(), interleaved.begin(), interleaved.end());
-  }
-  std::vector<std::vector<float>> blocks;
-  std::vector<float> samples;
-
- private:
-  AudioFormat format_;
-};
+using test::RecordingOutput;
 
 // A ramp 0, 1/n, 2/n, ... so each output sample tells which clip frame it came from.
 std::unique_ptr<AudioClip> Ramp(int frames, int frequency, int channels = 1) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/test_clips.h"
+#include "engine/audio/audio_test_support.h"
 
 namespace lumora::engine {
 namespace {

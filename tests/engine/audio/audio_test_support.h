@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_output.h"
 
 namespace lumora::engine::test {
 
@@ -25,5 +27,21 @@ inline std::unique_ptr<AudioClip> MakeConstant(const std::string& name, double s
   return MakeClip(name, 1, frequency, static_cast<int>(seconds * frequency),
                   [level](int, int) { return level; });
 }
+
+// An output device that keeps every block it is given.
+class RecordingOutput : public AudioOutput {
+ public:
+  explicit RecordingOutput(AudioFormat format) : format_(format) {}
+  AudioFormat format() const override { return format_; }
+  void Submit(std::span<const float> interleaved) override {
+    blocks.emplace_back(interleaved.begin(), interleaved.end());
+    samples.insert(samples.end(), interleaved.begin(), interleaved.end());
+  }
+  std::vector<std::vector<float>> blocks;
+  std::vector<float> samples;
+
+ private:
+  AudioFormat format_;
+};
 
 }  // namespace lumora::engine::test
