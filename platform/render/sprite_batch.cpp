@@ -12,12 +12,15 @@ constexpr const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTextured;
 uniform mat4 uProjection;
 out vec2 vUv;
 out vec4 vColor;
+out float vTextured;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vTextured = aTextured;
   gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
@@ -26,9 +29,10 @@ constexpr const char* kFragmentShader = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+in float vTextured;
 uniform sampler2D uTexture;
 out vec4 oColor;
-void main() { oColor = texture(uTexture, vUv) * vColor; }
+void main() { oColor = mix(vec4(1.0), texture(uTexture, vUv), vTextured) * vColor; }
 )";
 
 std::uint8_t ToByte(float channel) {
@@ -74,6 +78,9 @@ SpriteBatch::SpriteBatch(ShaderProgram program, GpuTexture white)
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(SpriteVertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(SpriteVertex, textured)));
   glBindVertexArray(0);
 }
 
@@ -95,12 +102,14 @@ void SpriteBatch::Begin(const Mat4& projection) {
 void SpriteBatch::Draw(const SpriteQuad& quad, const GpuTexture* texture) {
   const FillRegion region = FilledRegion(quad.fill);
   if (region.indices.empty() || quad.color.a <= 0.0f) return;
-  const GLuint textureId = texture && *texture ? texture->id() : white_.id();
+  const GLuint textureId = texture && *texture ? texture->id() : 0;
   const std::size_t limit = std::numeric_limits<std::uint16_t>::max();
-  if (textureId != currentTexture_ || vertices_.size() + region.points.size() > limit) {
+  if (vertices_.size() + region.points.size() > limit ||
+      (textureId != 0 && currentTexture_ != 0 && textureId != currentTexture_)) {
     Flush();
-    currentTexture_ = textureId;
   }
+  if (textureId != 0) currentTexture_ = textureId;
+  const std::uint8_t textured = textureId != 0 ? 255 : 0;
   const auto base = static_cast<std::uint16_t>(vertices_.size());
   const engine::Vector2 bl = quad.corners[0], tl = quad.corners[1], tr = quad.corners[2],
                         br = quad.corners[3];
@@ -111,8 +120,16 @@ void SpriteBatch::Draw(const SpriteQuad& quad, const GpuTexture* texture) {
     // Bilinear, so that any parallelogram (and even a trapezoid) maps the fill correctly.
     const engine::Vector2 position =
         bl + (br - bl) * p.x + (tl - bl) * p.y + (tr - tl - br + bl) * (p.x * p.y);
-    vertices_.push_back({position.x, position.y, quad.uvMin.x + uvSize.x * p.x,
-                         quad.uvMin.y + uvSize.y * p.y, r, g, b, a});
+    vertices_.push_back({position.x,
+                         position.y,
+                         quad.uvMin.x + uvSize.x * p.x,
+                         quad.uvMin.y + uvSize.y * p.y,
+                         r,
+                         g,
+                         b,
+                         a,
+                         textured,
+                         {}});
   }
   for (const std::uint16_t i : region.indices) {
     indices_.push_back(static_cast<std::uint16_t>(base + i));
@@ -131,12 +148,13 @@ void SpriteBatch::Flush() {
                static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint16_t)), indices_.data(),
                GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, currentTexture_);
+  glBindTexture(GL_TEXTURE_2D, currentTexture_ != 0 ? currentTexture_ : white_.id());
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
   glBindVertexArray(0);
   ++drawCalls_;
   vertices_.clear();
   indices_.clear();
+  currentTexture_ = 0;
 }
 
 }  // namespace lumora::platform

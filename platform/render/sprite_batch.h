@@ -19,6 +19,8 @@ namespace lumora::platform {
 struct SpriteVertex {
   float x, y, u, v;
   std::uint8_t r, g, b, a;
+  std::uint8_t textured;  // 0: plain colour, so untextured quads never break a batch
+  std::uint8_t padding[3];
 };
 
 // One textured, tinted quad. Corners may form any parallelogram (rotated or scaled UI).
@@ -33,8 +35,9 @@ struct SpriteQuad {
   static SpriteQuad Rect(float x, float y, float width, float height);
 };
 
-// Collects quads and draws them with as few draw calls as texture changes allow. Alpha
-// blends over what is already in the target; depth is neither tested nor written.
+// Collects quads and draws them with as few draw calls as texture changes allow; plain
+// colour quads join whatever batch is open. Alpha blends over what is already in the
+// target; depth is neither tested nor written.
 class SpriteBatch {
  public:
   static std::unique_ptr<SpriteBatch> Create(std::string* error);
@@ -58,7 +61,7 @@ class SpriteBatch {
   GlBuffer indexBuffer_;
   std::vector<SpriteVertex> vertices_;
   std::vector<std::uint16_t> indices_;
-  GLuint currentTexture_ = 0;
+  GLuint currentTexture_ = 0;  // 0 while the open batch holds plain quads only
   int drawCalls_ = 0;
 };
 

@@ -143,6 +143,32 @@ TEST_F(SpriteBatchTest, BatchesUntilTheTextureChanges) {
   for (int i = 0; i < 6; ++i) batch_->Draw(SpriteQuad::Rect(0, 0, 4, 4), i % 2 ? &a : &b);
   batch_->End();
   EXPECT_EQ(batch_->drawCalls(), 6);
+
+  // Plain colour quads join the open batch whatever its texture.
+  batch_->Begin(Mat4::PixelSpace(64, 64));
+  for (int i = 0; i < 6; ++i) batch_->Draw(SpriteQuad::Rect(0, 0, 4, 4), i % 2 ? &a : nullptr);
+  batch_->Draw(SpriteQuad::Rect(0, 0, 4, 4), &b);
+  batch_->Draw(SpriteQuad::Rect(0, 0, 4, 4), nullptr);
+  batch_->End();
+  EXPECT_EQ(batch_->drawCalls(), 2);
+}
+
+TEST_F(SpriteBatchTest, PlainQuadsInATexturedBatchIgnoreTheTexture) {
+  const std::uint8_t red[4] = {255, 0, 0, 255};
+  const GpuTexture texture(1, 1, red);
+  RenderTarget target = MakeTarget(2, 1);
+  target.Bind();
+  ClearBoundTarget(Color::Black(), false);
+  batch_->Begin(Mat4::PixelSpace(2, 1));
+  batch_->Draw(SpriteQuad::Rect(0, 0, 1, 1), &texture);
+  SpriteQuad plain = SpriteQuad::Rect(1, 0, 1, 1);
+  plain.color = {0, 1, 0, 1};
+  batch_->Draw(plain, nullptr);
+  batch_->End();
+  EXPECT_EQ(batch_->drawCalls(), 1);
+  const Image image = target.ReadPixels();
+  EXPECT_EQ(image.At(0, 0), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(image.At(1, 0), (Rgba8{0, 255, 0, 255}));
 }
 
 TEST_F(SpriteBatchTest, SplitsBatchesLargerThanSixteenBitIndices) {
