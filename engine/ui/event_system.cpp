@@ -64,9 +64,17 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
     std::vector<std::size_t> path;
   };
   std::vector<Hit> hits;
+  const SceneObject* lastParent = nullptr;
+  Vector3 inParent{screen.x, screen.y, 0};
   for (Graphic* g : graphics_) {
     if (!g->raycastTarget || g->isDestroyPending()) continue;
-    if (!g->rectTransform().ContainsWorldPoint(screen)) continue;
+    const SceneObject* parent = g->sceneObject().parent();
+    if (parent != lastParent || !lastParent) {
+      lastParent = parent;
+      inParent = parent ? parent->transform().InverseTransformPoint({screen.x, screen.y, 0})
+                        : Vector3{screen.x, screen.y, 0};
+    }
+    if (!g->rectTransform().ContainsParentPoint(inParent)) continue;
     Canvas* canvas = g->canvas();
     if (!canvas || !canvas->isActiveAndEnabled() || canvas->renderMode == RenderMode::WorldSpace) {
       continue;

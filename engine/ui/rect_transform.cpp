@@ -8,6 +8,7 @@ void RectTransform::Awake() {
   // Starts at its anchors: what a new element in a layout expects.
   reference_ = AnchorReference();
   SetAnchoredPosition({});
+  UpdateRect();
 }
 
 Rect RectTransform::ParentRect() const {
@@ -23,9 +24,9 @@ Vector2 RectTransform::AnchorReference() const {
   return lo + Vector2::Scale(hi - lo, pivot_);
 }
 
-Rect RectTransform::rect() const {
+void RectTransform::UpdateRect() {
   const Vector2 size = Vector2::Scale(anchorMax_ - anchorMin_, ParentRect().size()) + sizeDelta_;
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -80,6 +81,14 @@ bool RectTransform::ContainsWorldPoint(Vector2 world) const {
   return rect().Contains(transform().InverseTransformPoint(world).xy());
 }
 
+bool RectTransform::ContainsParentPoint(Vector3 inParent) const {
+  const Transform& t = transform();
+  const Vector3 rotated = Quaternion::Inverse(t.localRotation()) * (inParent - t.localPosition());
+  const Vector3 s = t.localScale();
+  if (s.x == 0.0f || s.y == 0.0f) return false;
+  return rect_.Contains({rotated.x / s.x, rotated.y / s.y});
+}
+
 void RectTransform::Relayout() {
   const Vector2 kept = anchoredPosition();
   reference_ = AnchorReference();
@@ -88,6 +97,7 @@ void RectTransform::Relayout() {
 }
 
 void RectTransform::RelayoutChildren() {
+  UpdateRect();
   const SceneObject& o = sceneObject();
   for (std::size_t i = 0; i < o.childCount(); ++i) {
     if (auto* child = o.GetChild(i)->GetComponent<RectTransform>()) child->Relayout();

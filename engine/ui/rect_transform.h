@@ -33,10 +33,13 @@ class RectTransform final : public Component {
   void SetOffsetMin(Vector2 v);
   void SetOffsetMax(Vector2 v);
 
-  // In the object's own space: the pivot is the origin.
-  Rect rect() const;
+  // In the object's own space: the pivot is the origin. Kept up to date by the setters and
+  // Relayout, so reading it (every raycast does) costs nothing.
+  Rect rect() const { return rect_; }
   // True when the world-space point lies inside the rectangle.
   bool ContainsWorldPoint(Vector2 world) const;
+  // The same for a point already in the parent's space (raycasts share that between siblings).
+  bool ContainsParentPoint(Vector3 inParent) const;
 
   // Re-reads the parent rectangle and places this element and its descendants again; their
   // anchored positions stay. Called by every setter that changes a size.
@@ -48,12 +51,14 @@ class RectTransform final : public Component {
   Rect ParentRect() const;
   Vector2 AnchorReference() const;
   void RelayoutChildren();
+  void UpdateRect();
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};
   Vector2 sizeDelta_{100, 100};
   Vector2 reference_;  // the anchor reference point the local position is measured from
+  Rect rect_{-50, -50, 100, 100};
 };
 
 }  // namespace lumora::engine
