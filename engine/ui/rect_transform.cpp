@@ -5,10 +5,9 @@
 namespace lumora::engine {
 
 void RectTransform::Awake() {
-  // Starts at its anchors: what a new element in a layout expects.
-  reference_ = AnchorReference();
-  SetAnchoredPosition({});
-  UpdateRect();
+  // Fields may have been set while the object was inactive, measured against an empty
+  // parent; measure again against the real one, keeping them.
+  Relayout();
 }
 
 Rect RectTransform::ParentRect() const {
