@@ -15,7 +15,7 @@ namespace {
 struct Pending {
   const ContentFile* file = nullptr;
   nlohmann::json doc;
-  std::unique_ptr<Object> asset;  // a DataAsset
+  std::unique_ptr<Object> asset;   // a DataAsset
   const TypeInfo* type = nullptr;  // null for a template
   std::string guid;
   std::string address;
@@ -35,8 +35,7 @@ bool ReadHeader(Pending& p, const TypeRegistry& registry, ResolveContext& cx) {
                        (isTemplate ? key == "objects" : key == "type" || key == "fields");
     if (!known) {
       PathScope scope(cx, key);
-      return cx.Fail("unknown member '" + key + "' of " +
-                     (isTemplate ? "a template" : "an asset"));
+      return cx.Fail("unknown member '" + key + "' of " + (isTemplate ? "a template" : "an asset"));
     }
   }
   for (const char* key : {"guid", "address", "name"}) {

@@ -4,8 +4,8 @@
 
 namespace lumora::engine {
 
-bool ResolveFloats(const nlohmann::json& j, const char* const* names, std::size_t count,
-                   float* out, const char* expected, ResolveContext& cx) {
+bool ResolveFloats(const nlohmann::json& j, const char* const* names, std::size_t count, float* out,
+                   const char* expected, ResolveContext& cx) {
   if (j.is_array()) {
     if (j.size() != count) return cx.Fail(std::string("expected ") + expected);
     for (std::size_t i = 0; i < count; ++i) {
@@ -107,7 +107,8 @@ bool ResolveFields(const TypeInfo& type, const nlohmann::json& fields,
 }
 
 bool ResolveCall(const nlohmann::json& j, CallPlan& out, ResolveContext& cx) {
-  if (!j.is_object()) return cx.Fail("a call is {\"target\": ..., \"method\": ..., \"args\": [...]}");
+  if (!j.is_object())
+    return cx.Fail("a call is {\"target\": ..., \"method\": ..., \"args\": [...]}");
   for (const auto& [key, value] : j.items()) {
     if (key != "target" && key != "method" && key != "args") {
       return cx.Fail("unknown member '" + key + "' of a call");
@@ -130,8 +131,8 @@ bool ResolveCall(const nlohmann::json& j, CallPlan& out, ResolveContext& cx) {
       out.type = &cx.registry().sceneObjectType();
       break;
     case ReferencePlan::Kind::Component:
-      out.type = cx.document()->ComponentTypes(out.target.object)[static_cast<std::size_t>(
-          out.target.component)];
+      out.type = cx.document()->ComponentTypes(
+          out.target.object)[static_cast<std::size_t>(out.target.component)];
       break;
     default:
       out.type = cx.registry().FindFor(*out.target.asset.Get());

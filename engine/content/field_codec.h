@@ -68,7 +68,8 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> : Pl
 };
 
 template <class T>
-requires std::is_floating_point_v<T> struct Codec<T> : PlainCodec<T> {
+requires std::is_floating_point_v<T>
+struct Codec<T> : PlainCodec<T> {
   static bool Resolve(const nlohmann::json& j, T& out, ResolveContext& cx) {
     if (!j.is_number()) return cx.Fail("expected a number");
     const double v = j.get<double>();
@@ -91,7 +92,8 @@ struct Codec<std::string> : PlainCodec<std::string> {
 
 // Enums by name, or by one of their declared values.
 template <class E>
-requires std::is_enum_v<E> struct Codec<E> : PlainCodec<E> {
+requires std::is_enum_v<E>
+struct Codec<E> : PlainCodec<E> {
   static bool Resolve(const nlohmann::json& j, E& out, ResolveContext& cx) {
     const EnumInfo* info = cx.registry().FindEnum(typeid(E));
     if (!info) return cx.Fail("enum type is not registered");
@@ -110,8 +112,8 @@ requires std::is_enum_v<E> struct Codec<E> : PlainCodec<E> {
 };
 
 // [x, y, ...] or {"x": .., "y": .., ...}; missing object members are 0.
-bool ResolveFloats(const nlohmann::json& j, const char* const* names, std::size_t count,
-                   float* out, const char* expected, ResolveContext& cx);
+bool ResolveFloats(const nlohmann::json& j, const char* const* names, std::size_t count, float* out,
+                   const char* expected, ResolveContext& cx);
 
 template <>
 struct Codec<Vector2> : PlainCodec<Vector2> {
@@ -184,7 +186,8 @@ ReferenceTarget ReferenceTargetFor() {
 }
 
 template <class T>
-requires std::is_base_of_v<Object, T> struct Codec<Ref<T>> {
+requires std::is_base_of_v<Object, T>
+struct Codec<Ref<T>> {
   using Plan = ReferencePlan;
   static bool Resolve(const nlohmann::json& j, Plan& out, ResolveContext& cx) {
     static const ReferenceTarget target = ReferenceTargetFor<T>();
@@ -197,7 +200,8 @@ requires std::is_base_of_v<Object, T> struct Codec<Ref<T>> {
 
 // Raw pointers appear only as arguments of authored calls (built just before the call).
 template <class T>
-requires std::is_base_of_v<Object, T> struct Codec<T*> {
+requires std::is_base_of_v<Object, T>
+struct Codec<T*> {
   using Plan = ReferencePlan;
   static bool Resolve(const nlohmann::json& j, Plan& out, ResolveContext& cx) {
     return Codec<Ref<T>>::Resolve(j, out, cx);
@@ -212,7 +216,9 @@ bool ResolveFields(const TypeInfo& type, const nlohmann::json& fields,
                    std::vector<FieldSetter>& out, ResolveContext& cx);
 
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+  T::Describe(b);
+};
 
 // Nested plain records: an object of the record's registered fields.
 template <class T>

@@ -6,9 +6,8 @@
 namespace lumora::engine {
 
 void EnableMessages(World& world, std::shared_ptr<const TypeRegistry> registry) {
-  world.SetMessageHandler([registry = std::move(registry)](SceneObject& object,
-                                                           std::string_view method,
-                                                           std::string_view text) {
+  world.SetMessageHandler([registry = std::move(registry)](
+                              SceneObject& object, std::string_view method, std::string_view text) {
     // The handlers may change the object's components; call through a snapshot of live ones.
     std::vector<Ref<Component>> receivers;
     for (const auto& c : object.components()) receivers.emplace_back(c.get());

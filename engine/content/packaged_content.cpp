@@ -24,7 +24,8 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& out) {
 namespace {
 
 bool EndsWith(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Every {"asset": "key"} in a document.
@@ -50,7 +51,8 @@ PackagedContent::PackagedContent(std::filesystem::path root,
   for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     const std::string file = it->path().filename().string();
-    if (!it->is_regular_file(ec) || !(EndsWith(file, ".asset.json") || EndsWith(file, ".template.json")))
+    if (!it->is_regular_file(ec) ||
+        !(EndsWith(file, ".asset.json") || EndsWith(file, ".template.json")))
       continue;
     const std::string name = std::filesystem::relative(it->path(), root_, ec).generic_string();
     std::string text;

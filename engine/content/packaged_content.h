@@ -53,9 +53,7 @@ class FileSceneProvider final : public SceneProvider {
  public:
   explicit FileSceneProvider(std::shared_ptr<const PackagedContent> content)
       : content_(std::move(content)) {}
-  bool Contains(std::string_view path) const override {
-    return !content_->ScenePath(path).empty();
-  }
+  bool Contains(std::string_view path) const override { return !content_->ScenePath(path).empty(); }
   bool Build(std::string_view path, Scene& scene, std::string& error) override {
     return content_->BuildScene(path, scene, error);
   }

@@ -41,7 +41,8 @@ bool ResolveReference(const nlohmann::json& j, const ReferenceTarget& target, Re
                    " ({\"object\": id}, {\"component\": [id, \"Type\"]}, {\"asset\": \"key\"} "
                    "or null)");
   }
-  const auto& [kind, value] = *j.items().begin();
+  const std::string& kind = j.begin().key();
+  const nlohmann::json& value = j.begin().value();
   if (kind == "object") {
     if (!target.objects) return cx.Fail(std::string("expected a reference to ") + target.expected);
     if (!ResolveObjectId(value, out.object, cx)) return false;

@@ -73,8 +73,7 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, M B::*member) {
     static_assert(std::is_base_of_v<B, T>, "the field must belong to the type or a base");
     info_.fields.push_back(
-        {std::move(name),
-         [member](const nlohmann::json& j, ResolveContext& cx) -> FieldSetter {
+        {std::move(name), [member](const nlohmann::json& j, ResolveContext& cx) -> FieldSetter {
            typename Codec<M>::Plan plan{};
            if (!Codec<M>::Resolve(j, plan, cx)) return {};
            return [member, plan = std::move(plan)](void* self, const BuildContext& bx) {
@@ -108,8 +107,8 @@ class TypeBuilder {
     auto up = [](void* self) -> void* { return static_cast<B*>(static_cast<T*>(self)); };
     for (const FieldInfo& f : b->fields) {
       info_.fields.push_back(
-          {f.name, [resolve = f.resolve, up](const nlohmann::json& j,
-                                             ResolveContext& cx) -> FieldSetter {
+          {f.name,
+           [resolve = f.resolve, up](const nlohmann::json& j, ResolveContext& cx) -> FieldSetter {
              FieldSetter inner = resolve(j, cx);
              if (!inner) return {};
              return [inner, up](void* self, const BuildContext& bx) { inner(up(self), bx); };
@@ -156,17 +155,20 @@ class TypeBuilder {
               ok = Slot::Resolve(args[next++], std::get<I>(plans), cx);
             }(),
             ...);
-      }(std::index_sequence_for<D...>{});
+      }
+      (std::index_sequence_for<D...>{});
       if (!ok) return {};
       return [invoke, plans](const BuildContext& bx) -> BoundCall {
         auto values = [&]<std::size_t... I>(std::index_sequence<I...>) {
           return std::tuple<typename ArgSlot<D>::Stored...>(
               ArgSlot<D>::Build(std::get<I>(plans), bx)...);
-        }(std::index_sequence_for<D...>{});
+        }
+        (std::index_sequence_for<D...>{});
         return [invoke, values](void* self) {
           [&]<std::size_t... I>(std::index_sequence<I...>) {
             invoke(*static_cast<T*>(self), ArgSlot<D>::Pass(std::get<I>(values))...);
-          }(std::index_sequence_for<D...>{});
+          }
+          (std::index_sequence_for<D...>{});
         };
       };
     };

@@ -45,7 +45,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   TypeKind kind = TypeKind::Record;
   std::function<std::unique_ptr<Object>()> factory;  // components and assets
-  void* (*self)(Object*) = nullptr;                   // the registered type inside an Object
+  void* (*self)(Object*) = nullptr;                  // the registered type inside an Object
   std::function<bool(const Object&)> isInstance;
   std::unique_ptr<Object> prototype;  // answers "is this registered type a T" at load time
   std::vector<FieldInfo> fields;
