@@ -1,6 +1,9 @@
 #include "platform/host/jni_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <string>
@@ -13,12 +16,22 @@ namespace {
 
 constexpr const char* kActivity = "com.company.product.OverridePlexaActivity";
 
+// A process with a Java VM in it ends without running its exit handlers: the VM's threads
+// keep running until the process is gone, and the leak checker's exit pass cannot stop them.
+class EndWithoutExitHandlers : public ::testing::EmptyTestEventListener {
+  void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+    std::fflush(nullptr);
+    ::_exit(unit.Passed() ? 0 : 1);
+  }
+};
+
 // One VM per process (a VM cannot be started twice), shared by the tests of this file.
 JavaVM* Vm() {
   static JavaVM* vm = [] {
     std::string error;
     JavaVM* started = StartJavaVm({LUMORA_TEST_JAVA_CLASSES, {}, {}}, error);
     EXPECT_TRUE(started) << error;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutExitHandlers);
     return started;
   }();
   return vm;
