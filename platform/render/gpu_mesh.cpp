@@ -1,0 +1,74 @@
+#include "platform/render/gpu_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace lumora::platform {
+namespace {
+
+struct MeshVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  std::uint8_t color[4];
+};
+
+std::uint8_t ToByte(float channel) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+GpuMesh::GpuMesh(const engine::MeshData& mesh)
+    : indexCount_(static_cast<std::uint32_t>(mesh.indices.size())) {
+  std::vector<MeshVertex> packed(mesh.positions.size());
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    MeshVertex& v = packed[i];
+    const engine::Vector3 p = mesh.positions[i];
+    const engine::Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : engine::Vector3{};
+    const engine::Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : engine::Vector2{};
+    const engine::Color c = i < mesh.colors.size() ? mesh.colors[i] : engine::Color::White();
+    v = {{p.x, p.y, p.z},
+         {n.x, n.y, n.z},
+         {uv.x, uv.y},
+         {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+  }
+  GLuint vao = 0, buffers[2] = {0, 0};
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(2, buffers);
+  vao_ = GlVertexArray(vao);
+  vertices_ = GlBuffer(buffers[0]);
+  indices_ = GlBuffer(buffers[1]);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(MeshVertex)),
+               packed.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+  glBindVertexArray(0);
+}
+
+void GpuMesh::Draw() const {
+  glBindVertexArray(vao_.get());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+}
+
+}  // namespace lumora::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/render/mesh_data.h"
+#include "platform/render/gl_handle.h"
+
+namespace lumora::platform {
+
+// A mesh uploaded once into vertex and index buffers. Missing normals read as zero, missing
+// texture coordinates as (0, 0), missing colours as white.
+class GpuMesh {
+ public:
+  explicit GpuMesh(const engine::MeshData& mesh);
+
+  void Draw() const;
+  std::uint32_t indexCount() const { return indexCount_; }
+
+ private:
+  GlVertexArray vao_;
+  GlBuffer vertices_;
+  GlBuffer indices_;
+  std::uint32_t indexCount_ = 0;
+};
+
+}  // namespace lumora::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
+#include "platform/render/gpu_mesh.h"
+#include "platform/render/gpu_texture.h"
+#include "platform/render/mat4.h"
+#include "platform/render/shader_program.h"
+
+namespace lumora::platform {
+
+struct SceneLighting {
+  engine::Vector3 lightDirection{0, -1, 0};  // the way the light travels
+  engine::Color lightColor = engine::Color::White();
+  float lightIntensity = 1.0f;  // 0 turns the directional light off
+  engine::Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
+};
+
+enum class Shading { Unlit, Lit };
+
+struct MeshMaterial {
+  Shading shading = Shading::Unlit;
+  engine::Color color = engine::Color::White();
+  const GpuTexture* texture = nullptr;  // null: colour only
+  engine::Vector2 textureScale{1, 1};
+  engine::Vector2 textureOffset{0, 0};
+  bool transparent = false;  // blends and leaves depth unwritten; draw these back to front
+  bool cullBack = true;
+};
+
+// Unlit (colour x texture x vertex colour) and lit (the same, times ambient plus one
+// Lambert directional light) materials with depth testing.
+class MeshPipeline {
+ public:
+  static std::unique_ptr<MeshPipeline> Create(std::string* error);
+
+  void Begin(const Mat4& view, const Mat4& projection, const SceneLighting& lighting);
+  void Draw(const GpuMesh& mesh, const Mat4& model, const MeshMaterial& material);
+
+ private:
+  MeshPipeline(ShaderProgram program, GpuTexture white);
+
+  ShaderProgram program_;
+  GpuTexture white_;
+  Mat4 viewProjection_;
+};
+
+}  // namespace lumora::platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/math/color.h"
+#include "engine/render/image.h"
+#include "platform/render/gpu_texture.h"
+
+namespace lumora::platform {
+
+// An offscreen framebuffer: an RGBA8 colour texture (which can be sampled afterwards) and
+// an optional 24-bit depth buffer.
+class RenderTarget {
+ public:
+  static std::optional<RenderTarget> Create(int width, int height, bool depth, std::string* error);
+
+  // Makes this the draw target and sets the viewport to all of it.
+  void Bind() const;
+  // Reads the whole colour buffer back; row 0 of the image is the top of the picture.
+  engine::Image ReadPixels() const;
+
+  const GpuTexture& colorTexture() const { return color_; }
+  int width() const { return color_.width(); }
+  int height() const { return color_.height(); }
+
+ private:
+  RenderTarget() = default;
+  GlFramebuffer framebuffer_;
+  GpuTexture color_;
+  GlRenderbuffer depth_;
+};
+
+// Clears the bound target: the colour buffer when `color` is given, the depth buffer when
+// `depth` is set.
+void ClearBoundTarget(const std::optional<engine::Color>& color, bool depth);
+
+}  // namespace lumora::platform

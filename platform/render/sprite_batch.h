@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
+#include "platform/render/gpu_texture.h"
+#include "platform/render/mat4.h"
+#include "platform/render/quad_fill.h"
+#include "platform/render/shader_program.h"
+
+namespace lumora::platform {
+
+struct SpriteVertex {
+  float x, y, u, v;
+  std::uint8_t r, g, b, a;
+  std::uint8_t textured;  // 0: plain colour, so untextured quads never break a batch
+  std::uint8_t padding[3];
+};
+
+// One textured, tinted quad. Corners may form any parallelogram (rotated or scaled UI).
+struct SpriteQuad {
+  // Bottom-left, top-left, top-right, bottom-right, in the batch's projection space.
+  std::array<engine::Vector2, 4> corners;
+  engine::Vector2 uvMin{0, 0};  // sub-rectangle of the texture (a sprite in a sheet)
+  engine::Vector2 uvMax{1, 1};
+  engine::Color color = engine::Color::White();  // multiplies the texture, alpha included
+  QuadFill fill;
+
+  static SpriteQuad Rect(float x, float y, float width, float height);
+};
+
+// Collects quads and draws them with as few draw calls as texture changes allow; plain
+// colour quads join whatever batch is open. Alpha blends over what is already in the
+// target; depth is neither tested nor written.
+class SpriteBatch {
+ public:
+  static std::unique_ptr<SpriteBatch> Create(std::string* error);
+
+  void Begin(const Mat4& projection);
+  // A null texture draws the plain colour.
+  void Draw(const SpriteQuad& quad, const GpuTexture* texture);
+  void End();
+
+  // Draw calls issued since the last Begin (after End: the whole batch).
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  SpriteBatch(ShaderProgram program, GpuTexture white);
+  void Flush();
+
+  ShaderProgram program_;
+  GpuTexture white_;
+  GlVertexArray vao_;
+  GlBuffer vertexBuffer_;
+  GlBuffer indexBuffer_;
+  std::vector<SpriteVertex> vertices_;
+  std::vector<std::uint16_t> indices_;
+  GLuint currentTexture_ = 0;  // 0 while the open batch holds plain quads only
+  int drawCalls_ = 0;
+};
+
+}  // namespace lumora::platform
