@@ -30,8 +30,10 @@ void AudioSystem::Step() {
   const double now = world_.time().realtimeSinceStartup;
   const double elapsed = now - lastRealtime_;
   lastRealtime_ = now;
+  OnBeforeStep.Raise();
   voices_.assign(sources_.begin(), sources_.end());
   engine_.Step(elapsed, voices_, hasListener());
+  OnAfterStep.Raise();
 }
 
 }  // namespace lumora::engine

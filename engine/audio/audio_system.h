@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/core/event.h"
 #include "engine/core/world.h"
 
 namespace lumora::engine {
@@ -31,6 +32,10 @@ class AudioSystem {
   const std::vector<AudioSource*>& sources() const { return sources_; }
   // Without an enabled AudioListener nothing is heard, though time still runs.
   bool hasListener() const { return listeners_ > 0; }
+
+  // Raised around each frame's step, so followers of a playhead see where it moved from and to.
+  Event<> OnBeforeStep;
+  Event<> OnAfterStep;
 
   // Called by the components as they are enabled and disabled.
   void Register(AudioSource& source);
