@@ -4,18 +4,16 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio/audio_tweens.h"
 #include "engine/audio/decibels.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/tween/tween_engine.h"
 #include "src/framework/managers.h"
 
 namespace lumora {
 
 namespace {
-
-float InOutQuad(float t) {
-  return t < 0.5f ? 2.0f * t * t : 1.0f - (-2.0f * t + 2.0f) * (-2.0f * t + 2.0f) / 2.0f;
-}
 
 bool HasClip(const engine::Ref<AudioData>& audioData) {
   return audioData && static_cast<bool>(audioData->Value);
@@ -202,39 +200,16 @@ void AudioManager::WriteLevel(const char* parameter, float volume) {
 
 float AudioManager::FadeDuration() const { return fadeSpeed ? fadeSpeed->Value : 0.0f; }
 
-void AudioManager::KillFade(const engine::AudioSource& source) {
-  if (auto it = fades_.find(source.instanceId()); it != fades_.end()) {
-    StopRoutine(it->second);
-    fades_.erase(it);
-  }
+void AudioManager::KillFade(engine::AudioSource& source) {
+  world().Global<engine::TweenEngine>().Kill(&source);
 }
 
 void AudioManager::Fade(engine::AudioSource& source, float to, float delay,
                         std::function<void()> onComplete) {
   KillFade(source);
-  const std::uint64_t id = source.instanceId();
-  const engine::RoutineHandle handle =
-      StartRoutine(RoutineFade(&source, to, FadeDuration(), delay, std::move(onComplete)));
-  // A fade with nothing to wait for has already finished (and run its completion).
-  if (handle && world().routines().IsRunning(handle)) fades_[id] = handle;
-}
-
-engine::Routine AudioManager::RoutineFade(engine::Ref<engine::AudioSource> source, float to,
-                                          float duration, float delay,
-                                          std::function<void()> onComplete) {
-  if (delay > 0.0f) co_await engine::WaitForSeconds(delay);
-  if (!source) co_return;
-  const float from = source->volume;
-  for (double elapsed = 0.0; elapsed < duration;) {
-    co_await engine::NextFrame();
-    if (!source) co_return;
-    elapsed += world().time().deltaTime;
-    const float t = static_cast<float>(std::min(elapsed / duration, 1.0));
-    source->volume = from + (to - from) * InOutQuad(t);
-  }
-  source->volume = to;
-  fades_.erase(source->instanceId());
-  if (onComplete) onComplete();
+  engine::TweenHandle fade = engine::DoFade(source, to, FadeDuration());
+  fade.SetEase(engine::Ease::InOutQuad).SetDelay(delay);
+  if (onComplete) fade.OnComplete(std::move(onComplete));
 }
 
 }  // namespace lumora

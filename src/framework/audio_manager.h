@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -39,7 +38,8 @@ class AudioManager : public TrevikManager {
   std::map<std::string, double> lastPlayTimes;  // clip name -> seconds
 
   void ManagedAwake() override { Init(); }
-  // Fades and pooled players run on routines, so the registry's step has nothing to do.
+  // Fades run on the tween engine and pooled players on routines, so the registry's step has
+  // nothing to do.
   void ManagedUpdate() override {}
   void Start() override;
 
@@ -88,15 +88,12 @@ class AudioManager : public TrevikManager {
   // Fades `source`'s volume to `to` over the fade duration (in-out quadratic) after `delay`,
   // replacing any fade it had; `onComplete` runs when the fade reaches its end.
   void Fade(engine::AudioSource& source, float to, float delay, std::function<void()> onComplete);
-  void KillFade(const engine::AudioSource& source);
-  engine::Routine RoutineFade(engine::Ref<engine::AudioSource> source, float to, float duration,
-                              float delay, std::function<void()> onComplete);
+  void KillFade(engine::AudioSource& source);
   engine::Routine RoutineDelayedSFX(engine::Ref<AudioData> audioData);
   engine::Routine RoutinePlayPooled(engine::Ref<AudioData> audioData, bool loop,
                                     std::function<void(engine::AudioSource&)> callback);
 
   bool initialised_ = false;
-  std::map<std::uint64_t, engine::RoutineHandle> fades_;  // by the source's instance id
 };
 
 }  // namespace lumora

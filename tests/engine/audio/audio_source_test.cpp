@@ -7,8 +7,10 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_test_support.h"
+#include "engine/audio/audio_tweens.h"
 #include "engine/core/frame_runner.h"
 #include "engine/core/services.h"
+#include "engine/tween/tween_engine.h"
 
 namespace lumora::engine {
 namespace {
@@ -112,6 +114,25 @@ TEST_F(SourceFixture, OutputServiceHearsSourcesOnlyThroughAListener) {
   runner.RunFrame();
   EXPECT_EQ(device->samples.back(), 0.0f);
   EXPECT_NEAR(source.time(), 0.05, 1e-6);
+}
+
+TEST_F(SourceFixture, VolumeFadesOnTheTweenEngineAndStopsWithItsTarget) {
+  AudioSource& source = AddSource(false);
+  DoFade(source, 0.0f, 0.5f).SetEase(Ease::Linear);
+  runner.RunFrames(15);
+  EXPECT_NEAR(source.volume, 0.5f, 1e-5f);
+  auto& tweens = world.Global<TweenEngine>();
+  EXPECT_TRUE(tweens.IsTweening(&source));
+  EXPECT_EQ(tweens.Kill(&source), 1);
+  runner.RunFrames(15);
+  EXPECT_NEAR(source.volume, 0.5f, 1e-5f);
+
+  bool completed = false;
+  DoFade(source, 1.0f, 0.5f).OnComplete([&] { completed = true; });
+  world.Destroy(object);
+  runner.RunFrames(40);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
 }  // namespace

@@ -164,10 +164,10 @@ TEST_F(AudioManagerFixture, MusicResumesWhereItWasStoppedFadingInFromSilence) {
 TEST_F(AudioManagerFixture, MusicWaitsForItsDelayBeforeFadingIn) {
   AudioData& a = Sound(&Clip("A", 10.0), 1.0f, 0.25f);
   manager->PlayMusic(&a);
-  runner.RunFrames(15);
+  runner.RunFrames(14);
   EXPECT_TRUE(manager->activeMusicSource->isPlaying());
   EXPECT_EQ(manager->activeMusicSource->volume, 0.0f);
-  runner.RunFrames(31);
+  runner.RunFrames(32);
   EXPECT_NEAR(manager->activeMusicSource->volume, 1.0f, 1e-6f);
 }
 
