@@ -23,9 +23,18 @@ void AudioSystem::Register(AudioSource& source) {
 
 void AudioSystem::Unregister(AudioSource& source) { std::erase(sources_, &source); }
 
-void AudioSystem::Step() {
+void AudioSystem::SyncOutput() {
   AudioOutput* output = GetService<AudioOutput>(world_);
   if (output != engine_.output()) engine_.SetOutput(output);
+}
+
+AudioFormat AudioSystem::outputFormat() {
+  SyncOutput();
+  return engine_.format();
+}
+
+void AudioSystem::Step() {
+  SyncOutput();
 
   const double now = world_.time().realtimeSinceStartup;
   const double elapsed = now - lastRealtime_;

@@ -28,6 +28,11 @@ class AudioSystem {
   bool paused() const { return engine_.paused; }
   void SetPaused(bool paused) { engine_.paused = paused; }
 
+  // The mix: its format (the output device's, else 48 kHz stereo) and its OnRendered event,
+  // which hands listeners (a recorder) what the listener hears, even without a device.
+  AudioEngine& engine() { return engine_; }
+  AudioFormat outputFormat();
+
   // Enabled sources in the order they were enabled.
   const std::vector<AudioSource*>& sources() const { return sources_; }
   // Without an enabled AudioListener nothing is heard, though time still runs.
@@ -45,6 +50,8 @@ class AudioSystem {
 
  private:
   void Step();
+  // Picks up the AudioOutput service as it is now.
+  void SyncOutput();
 
   World& world_;
   World::HookId hook_;

@@ -190,6 +190,37 @@ TEST_F(EngineFixture, PausedOrInaudibleEngineSendsSilence) {
   for (float s : stereo.samples) EXPECT_EQ(s, 0.0f);
 }
 
+TEST_F(EngineFixture, RecordersHearTheMixWithOrWithoutADevice) {
+  auto clip = test::MakeConstant("a", 1.0, 0.5f, 1000);
+  AudioVoice v;
+  v.clip = clip.get();
+  v.Play();
+  voices = {&v};
+  std::vector<float> heard;
+  AudioFormat heardFormat{};
+  engine.headlessFormat = {1000, 1};
+  const EventToken tap =
+      engine.OnRendered.Add([&](std::span<const float> block, const AudioFormat& f) {
+        heard.insert(heard.end(), block.begin(), block.end());
+        heardFormat = f;
+      });
+  Step(0.01);
+  ASSERT_EQ(heard.size(), 10u);
+  EXPECT_EQ(heardFormat.channels, 1);
+  EXPECT_EQ(heard.back(), 0.5f);
+
+  engine.SetOutput(&stereo);
+  heard.clear();
+  Step(0.01);
+  EXPECT_EQ(heard, stereo.samples);
+  EXPECT_EQ(heardFormat.channels, 2);
+
+  engine.OnRendered.Remove(tap);
+  engine.SetOutput(nullptr);
+  Step(0.01);
+  EXPECT_NEAR(v.time(), 0.03, 1e-9);
+}
+
 TEST_F(EngineFixture, HeadlessStepAdvancesByTheClock) {
   auto clip = test::MakeConstant("a", 1.0);
   AudioVoice v;

@@ -93,6 +93,16 @@ TEST_F(SourceFixture, PlaybackFollowsRealTimeNotTimeScale) {
   EXPECT_NEAR(source.time(), 0.1, 1e-6);
 }
 
+TEST_F(SourceFixture, TheOutputFormatIsTheDevicesOrTheDefault) {
+  AudioSystem& audio = world.Global<AudioSystem>();
+  EXPECT_EQ(audio.outputFormat().sampleRate, 48000);
+  EXPECT_EQ(audio.outputFormat().channels, 2);
+  ProvideService<AudioOutput>(world,
+                              std::make_shared<test::RecordingOutput>(AudioFormat{22050, 1}));
+  EXPECT_EQ(audio.outputFormat().sampleRate, 22050);
+  EXPECT_EQ(audio.outputFormat().channels, 1);
+}
+
 TEST_F(SourceFixture, OutputServiceHearsSourcesOnlyThroughAListener) {
   auto device = std::make_shared<test::RecordingOutput>(AudioFormat{1200, 1});
   ProvideService<AudioOutput>(world, device);
