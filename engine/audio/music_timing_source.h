@@ -13,6 +13,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // Follows the playhead of `audioSource` through the beat map `timing` and raises the events
 // the playhead passes, once per frame right after the audio has moved on (before Update).
 // Moments fire when the playhead crosses them, spans on every frame the playhead is inside
@@ -32,6 +35,8 @@ class MusicTimingSource : public Component {
   double GetMusicBeatTime(int subdivisions = 1) const;
 
   void Awake() override;
+
+  static void Describe(TypeBuilder<MusicTimingSource>& t);
 
  private:
   void BeforeStep();

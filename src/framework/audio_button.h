@@ -21,6 +21,8 @@ class AudioButton : public engine::Component {
   void HandleClick();
 
   void Awake() override;
+
+  static void Describe(engine::TypeBuilder<AudioButton>& t);
 };
 
 }  // namespace lumora

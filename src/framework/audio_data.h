@@ -4,6 +4,11 @@
 #include "engine/core/ref.h"
 #include "src/framework/value_data.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // A sound as the app plays it: the clip (Value, from DefaultValue on load), its volume and a
@@ -13,6 +18,8 @@ class AudioData : public ValueData<engine::Ref<engine::AudioClip>> {
  public:
   float Volume = 1.0f;
   float Delay = 0.0f;
+
+  static void Describe(engine::TypeBuilder<AudioData>& t);
 };
 
 }  // namespace lumora

@@ -76,6 +76,8 @@ class AudioManager : public TrevikManager {
 
   // An idle player routed to `group` and reset (volume 1, pitch 1, time 0, no loop, no play
   // on enable); a new one when the pool is empty.
+  static void Describe(engine::TypeBuilder<AudioManager>& t);
+
   engine::AudioSource& GetAudioSource(const engine::Ref<engine::AudioMixerGroup>& group);
   // Stops the player, clears its clip and puts it back in the pool.
   void ReleaseAudioSource(engine::AudioSource& source);

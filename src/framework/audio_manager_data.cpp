@@ -11,8 +11,7 @@ namespace lumora {
     log().Error("AudioManagerData '" + name() + "': no template to make the audio manager from");
     return nullptr;
   }
-  engine::SceneObject& object = world().CreateObject("AudioManager");
-  managerTemplate(object);
+  engine::SceneObject& object = engine::Instantiate(*managerTemplate, nullptr);
   auto* manager = object.GetComponent<::lumora::AudioManager>();
   if (!manager) {
     log().Error("AudioManagerData '" + name() + "': the template has no AudioManager");

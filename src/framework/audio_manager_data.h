@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-
+#include "engine/content/scene_template.h"
 #include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
@@ -13,14 +12,15 @@ namespace lumora {
 // made from the template on first need, kept across scene loads.
 class AudioManagerData : public engine::DataAsset {
  public:
-  // Fills a new, empty object with an AudioManager and whatever else the manager's object
-  // carries (its mixer and groups, fade time, pool size).
-  std::function<void(engine::SceneObject&)> managerTemplate;
+  // An object tree whose root carries the AudioManager, with its mixer, groups and tunables.
+  engine::Ref<engine::SceneTemplate> managerTemplate;
   engine::Ref<::lumora::AudioManager> audioManager;
 
   // The live manager, made from the template when there is none. Null, with an error in the
   // log, when there is no template or it makes no AudioManager.
   ::lumora::AudioManager* AudioManager();
+
+  static void Describe(engine::TypeBuilder<AudioManagerData>& t);
 };
 
 }  // namespace lumora

@@ -18,6 +18,8 @@ class BackgroundMusic : public engine::Component {
   void StopMusic();
 
   void OnDestroy() override;
+
+  static void Describe(engine::TypeBuilder<BackgroundMusic>& t);
 };
 
 }  // namespace lumora

@@ -87,8 +87,8 @@ TEST_F(EngineFixture, NonLoopingClipEndsInsideABlockAndFallsSilent) {
 
 TEST_F(EngineFixture, VoicesSumThroughGroupsListenerAndVolume) {
   engine.SetOutput(&mono);
-  AudioMixer mixer("Main");
-  AudioMixerGroup& sfx = mixer.AddGroup("SFX");
+  AudioMixerGroup master, sfx;
+  sfx.parent = &master;
   sfx.SetVolumeDecibels(LinearToDecibels(0.5f));
   auto a = test::MakeConstant("a", 1.0, 0.4f, 1000);
   auto b = test::MakeConstant("b", 1.0, 0.2f, 1000);
@@ -116,9 +116,9 @@ TEST_F(EngineFixture, DestroyedGroupRoutesStraightToTheListener) {
   v.Play();
   voices = {&v};
   {
-    AudioMixer mixer("Gone");
-    mixer.master().SetVolumeDecibels(-144.0f);
-    v.output = &mixer.master();
+    AudioMixerGroup gone;
+    gone.SetVolumeDecibels(-144.0f);
+    v.output = &gone;
     Step(0.005);
   }
   Step(0.005);

@@ -26,13 +26,17 @@ struct AudioManagerFixture : ::testing::Test {
   engine::World& world = runner.world();
   engine::AssetDatabase& assets = world.assets();
   engine::AudioMixer& mixer = assets.Create<engine::AudioMixer>("Main");
-  engine::AudioMixerGroup& sfx = mixer.AddGroup("SFX");
-  engine::AudioMixerGroup& music = mixer.AddGroup("Music");
+  engine::AudioMixerGroup& master = assets.Create<engine::AudioMixerGroup>("Master");
+  engine::AudioMixerGroup& sfx = assets.Create<engine::AudioMixerGroup>("SFX");
+  engine::AudioMixerGroup& music = assets.Create<engine::AudioMixerGroup>("Music");
   FloatData& fadeSpeed = assets.Create<FloatData>("fade");
   AudioManager* manager = nullptr;
 
   void SetUp() override {
-    mixer.ExposeVolume(AudioManager::MASTER_VOLUME_NAME, mixer.master());
+    sfx.parent = &master;
+    music.parent = &master;
+    mixer.master = &master;
+    mixer.ExposeVolume(AudioManager::MASTER_VOLUME_NAME, master);
     mixer.ExposeVolume(AudioManager::SFX_VOLUME_NAME, sfx);
     mixer.ExposeVolume(AudioManager::MUSIC_VOLUME_NAME, music);
     fadeSpeed.Value = kFade;
