@@ -3,7 +3,9 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/music_timing.h"
 #include "engine/audio/music_timing_source.h"
+#include "engine/audio/tempo_map.h"
 #include "engine/content/type_builder.h"
 
 namespace lumora::engine {
@@ -39,7 +41,42 @@ void MusicTimingSource::Describe(TypeBuilder<MusicTimingSource>& t) {
       .field("timing", &MusicTimingSource::timing);
 }
 
+void TempoSection::Describe(TypeBuilder<TempoSection>& t) {
+  t.field("startSample", &TempoSection::startSample)
+      .field("samplesPerBeat", &TempoSection::samplesPerBeat)
+      .field("beatsPerMeasure", &TempoSection::beatsPerMeasure);
+}
+
+void AuthoredMusicEvent::Describe(TypeBuilder<AuthoredMusicEvent>& t) {
+  t.field("startSample", &AuthoredMusicEvent::startSample)
+      .field("endSample", &AuthoredMusicEvent::endSample)
+      .field("payload", &AuthoredMusicEvent::payload)
+      .field("int", &AuthoredMusicEvent::intValue)
+      .field("float", &AuthoredMusicEvent::floatValue)
+      .field("text", &AuthoredMusicEvent::textValue)
+      .field("curve", &AuthoredMusicEvent::curveValue);
+}
+
+void AuthoredMusicTrack::Describe(TypeBuilder<AuthoredMusicTrack>& t) {
+  t.field("eventId", &AuthoredMusicTrack::eventId).field("events", &AuthoredMusicTrack::events);
+}
+
+void MusicTiming::Describe(TypeBuilder<MusicTiming>& t) {
+  t.field("clip", &MusicTiming::clip)
+      .field("tempo", &MusicTiming::tempoSections)
+      .field("tracks", &MusicTiming::authoredTracks);
+}
+
 void RegisterAudioTypes(TypeRegistry& registry) {
+  registry.Enum<MusicPayloadKind>("MusicPayloadKind", {{"None", MusicPayloadKind::None},
+                                                       {"Int", MusicPayloadKind::Int},
+                                                       {"Float", MusicPayloadKind::Float},
+                                                       {"Text", MusicPayloadKind::Text},
+                                                       {"Curve", MusicPayloadKind::Curve}});
+  registry.Record<TempoSection>("TempoSection");
+  registry.Record<AuthoredMusicEvent>("AuthoredMusicEvent");
+  registry.Record<AuthoredMusicTrack>("AuthoredMusicTrack");
+  registry.Register<MusicTiming>("MusicTiming");
   registry.Register<AudioMixerGroup>("AudioMixerGroup");
   registry.Record<ExposedParameter>("ExposedParameter");
   registry.Register<AudioMixer>("AudioMixer");

@@ -5,11 +5,16 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // One stretch of steady tempo, from `startSample` until the next section begins.
 struct TempoSection {
   std::int64_t startSample = 0;
   double samplesPerBeat = 0.0;  // positive
   int beatsPerMeasure = 4;      // positive
+
+  static void Describe(TypeBuilder<TempoSection>& t);
 };
 
 // The beat grid of a piece of music in sample time: sections of steady tempo, the first at
