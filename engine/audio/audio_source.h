@@ -22,6 +22,9 @@ class AudioSource : public Component, public AudioVoice {
   void OnDisable() override;
 
   static void Describe(TypeBuilder<AudioSource>& t);
+
+ private:
+  void RefuseDisabled();
 };
 
 }  // namespace lumora::engine

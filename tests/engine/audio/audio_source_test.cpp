@@ -77,7 +77,8 @@ TEST_F(SourceFixture, DisabledSourceRefusesToPlay) {
   source.PlayOneShot(quarter.get());
   EXPECT_FALSE(source.isPlaying());
   EXPECT_EQ(logs.Count(LogLevel::Warning), 2u);
-  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Can not play a disabled audio source"));
+  EXPECT_TRUE(
+      logs.Contains(LogLevel::Warning, "AudioSource on 'Speaker' is disabled and cannot play"));
 }
 
 TEST_F(SourceFixture, PlaybackFollowsRealTimeNotTimeScale) {
