@@ -46,7 +46,6 @@ TEST(MusicTimingContent, AnAuthoredBeatMapDrivesItsListeners) {
   World& world = runner.world();
   TypeRegistry registry;
   RegisterEngineTypes(registry);
-  RegisterAudioTypes(registry);
   world.assets().Add(test::MakeConstant("song", 2.0, 0.0f, 1000), "", "clips/song");
   LogCapture logs(world.log());
   const auto errors = LoadAssets(kContent, registry, world.assets());

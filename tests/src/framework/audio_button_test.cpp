@@ -68,9 +68,7 @@ struct AuthoredAudioFixture : ::testing::Test {
 
   void SetUp() override {
     engine::RegisterEngineTypes(registry);
-    engine::RegisterAudioTypes(registry);
     RegisterFrameworkTypes(registry);
-    RegisterAudioFrameworkTypes(registry);
     // Clips are media: decoded elsewhere, present here as loaded assets.
     for (auto [address, seconds] :
          {std::pair{"clips/click", 0.25}, std::pair{"clips/song", 10.0}}) {
