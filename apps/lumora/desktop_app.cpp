@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_decoder.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/messages.h"
 #include "engine/content/packaged_content.h"
@@ -14,6 +15,7 @@
 #include "engine/network/reachability.h"
 #include "engine/services/files.h"
 #include "engine/services/service_pumps.h"
+#include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
 #include "platform/catalog/web_fetcher.h"
@@ -82,6 +84,7 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::Preferences>(w, std::shared_ptr<engine::Preferences>(std::move(prefs)));
   engine::ProvideService<engine::FileSystem>(w, std::make_shared<platform::LocalFileSystem>(dataDir, packaged));
   engine::ProvideService<engine::Reachability>(w, std::make_shared<platform::LinuxReachability>());
+  engine::ProvideService<engine::AudioDecoder>(w, std::make_shared<platform::SndfileAudioDecoder>());
 
   web_ = std::make_shared<platform::CurlWebRequests>();
   engine::ProvideService<engine::WebRequests>(w, web_);
