@@ -8,9 +8,15 @@ if(LUMORA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "LUMORA_FUZZ needs clang (libFuzzer)")
   endif()
-  # Libraries get coverage instrumentation; each fuzz target links the fuzzer driver.
-  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Libraries get the fuzzers' coverage instrumentation; each fuzz target links the driver.
+# (Only libraries: clang 14 fails on some coroutine code with coverage and UBSan together.)
+function(lumora_fuzz_coverage target)
+  if(LUMORA_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
 
 # lumora_fuzz_target(name source... LIBS lib...)
 function(lumora_fuzz_target name)

@@ -24,6 +24,27 @@ class Event {
  public:
   using Listener = std::function<void(Args...)>;
 
+ private:
+  struct Slot {
+    std::uint64_t id;
+    Listener fn;
+    bool live;
+  };
+  struct Impl {
+    std::vector<std::shared_ptr<Slot>> slots;
+    std::uint64_t nextId = 1;
+    void Remove(EventToken token) {
+      for (auto it = slots.begin(); it != slots.end(); ++it) {
+        if ((*it)->id == token.id) {
+          (*it)->live = false;
+          slots.erase(it);
+          return;
+        }
+      }
+    }
+  };
+
+ public:
   Event() : impl_(std::make_shared<Impl>()) {}
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
@@ -66,32 +87,13 @@ class Event {
 
    private:
     friend class Event;
-    Remover(std::weak_ptr<typename Event::Impl> impl, EventToken token)
-        : impl_(std::move(impl)), token_(token) {}
-    std::weak_ptr<typename Event::Impl> impl_;
+    Remover(std::weak_ptr<Impl> impl, EventToken token) : impl_(std::move(impl)), token_(token) {}
+    std::weak_ptr<Impl> impl_;
     EventToken token_;
   };
   Remover RemoverFor(EventToken token) const { return Remover(impl_, token); }
 
  private:
-  struct Slot {
-    std::uint64_t id;
-    Listener fn;
-    bool live;
-  };
-  struct Impl {
-    std::vector<std::shared_ptr<Slot>> slots;
-    std::uint64_t nextId = 1;
-    void Remove(EventToken token) {
-      for (auto it = slots.begin(); it != slots.end(); ++it) {
-        if ((*it)->id == token.id) {
-          (*it)->live = false;
-          slots.erase(it);
-          return;
-        }
-      }
-    }
-  };
   std::shared_ptr<Impl> impl_;
 };
 

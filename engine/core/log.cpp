@@ -54,9 +54,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 }
 
 bool LogCapture::ContainsText(std::string_view fragment) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-    return e.text.find(fragment) != std::string::npos;
-  });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const LogEntry& e) { return e.text.find(fragment) != std::string::npos; });
 }
 
 std::size_t LogCapture::Count(LogLevel level) const {

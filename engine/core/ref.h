@@ -20,8 +20,8 @@ class Ref {
   Ref(T* object) : ptr_(object), life_(object ? object->liveness() : nullptr) {}
   Ref(T& object) : Ref(&object) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : ptr_(other.ptr_), life_(other.life_) {}
 
   T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/core/world.h"
+
+namespace lumora::engine {
+
+class AudioSource;
+
+// The world's sound: every enabled AudioSource, the listener's level and pause, and the
+// engine that moves them on once per frame, in the poll step, by the real time that passed
+// (so time scale does not slow music down, and a device attached as the AudioOutput service
+// gets exactly the samples of each frame). Reached as world.Global<AudioSystem>().
+class AudioSystem {
+ public:
+  explicit AudioSystem(World& world);
+  ~AudioSystem();
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  // The listener's level, 0..1, over everything the world plays.
+  float volume() const { return engine_.volume; }
+  void SetVolume(float volume) { engine_.volume = volume; }
+  // Holds every source where it is; sources can still be started and stopped.
+  bool paused() const { return engine_.paused; }
+  void SetPaused(bool paused) { engine_.paused = paused; }
+
+  // Enabled sources in the order they were enabled.
+  const std::vector<AudioSource*>& sources() const { return sources_; }
+  // Without an enabled AudioListener nothing is heard, though time still runs.
+  bool hasListener() const { return listeners_ > 0; }
+
+  // Called by the components as they are enabled and disabled.
+  void Register(AudioSource& source);
+  void Unregister(AudioSource& source);
+  void AddListener() { ++listeners_; }
+  void RemoveListener() { --listeners_; }
+
+ private:
+  void Step();
+
+  World& world_;
+  World::HookId hook_;
+  AudioEngine engine_;
+  std::vector<AudioSource*> sources_;
+  std::vector<AudioVoice*> voices_;
+  double lastRealtime_;
+  int listeners_ = 0;
+};
+
+}  // namespace lumora::engine

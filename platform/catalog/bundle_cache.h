@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/catalog/catalog_file.h"
+
+namespace lumora::platform {
+
+// Downloaded bundles on disk, named by their SHA-256 (never by anything else the catalog
+// says). A bundle counts as cached only once its size and hash have been checked; a file that
+// fails the check is deleted.
+class BundleCache {
+ public:
+  explicit BundleCache(std::filesystem::path directory);
+
+  const std::filesystem::path& directory() const { return directory_; }
+  bool IsCached(const CatalogBundle& bundle);
+  // Checks `bytes` against the bundle's size and hash, then writes them atomically
+  // (temporary file, flush, rename). On a mismatch nothing is stored and `error` says why.
+  bool Store(const CatalogBundle& bundle, std::string_view bytes, std::string& error);
+  // The cached bytes of a bundle that IsCached.
+  std::optional<std::string> Read(const CatalogBundle& bundle);
+  // Deletes every cached bundle.
+  void Clear();
+
+ private:
+  std::filesystem::path PathOf(const CatalogBundle& bundle) const;
+
+  std::filesystem::path directory_;
+  std::set<std::string> verified_;  // hashes checked in this run
+};
+
+}  // namespace lumora::platform

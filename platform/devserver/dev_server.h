@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumora::platform {
+
+// A fault the dev server injects for requests whose path matches `pattern` ('*' matches any
+// run of characters, everything else literally).
+struct FaultRule {
+  std::string pattern;
+  int status = 0;                // answer with this status instead
+  std::int64_t truncateAt = -1;  // announce the full length, send this many bytes, hang up
+  int delayMs = 0;               // wait before answering
+  bool drop = false;             // hang up without an answer
+};
+
+// Parses "PATTERN:key=value,key=value" (keys: status, truncate, delay, drop), as the
+// content tool's --fault flag takes it. Returns false with a reason on a malformed rule.
+bool ParseFaultRule(const std::string& text, FaultRule& rule, std::string& error);
+
+// Serves a built remote folder over HTTP for development and tests, on its own thread, and
+// answers the live user counter: GET /counter gives {"counter":N}, GET /counter/increment
+// adds one (and gives the new count). The count is kept in SQLite.
+class DevServer {
+ public:
+  struct Options {
+    std::filesystem::path root;
+    std::string bind = "127.0.0.1";
+    int port = 0;                           // 0: any free port
+    std::filesystem::path counterDatabase;  // empty: in memory
+  };
+
+  explicit DevServer(Options options);
+  ~DevServer();
+  DevServer(const DevServer&) = delete;
+  DevServer& operator=(const DevServer&) = delete;
+
+  bool Start(std::string& error);
+  void Stop();
+  bool running() const { return thread_.joinable(); }
+  int port() const { return port_; }
+  // "http://127.0.0.1:PORT/"
+  std::string baseUrl() const;
+
+  void SetFaults(std::vector<FaultRule> faults);
+  // Paths requested so far, in order (without the query).
+  std::vector<std::string> requests() const;
+  std::size_t RequestCount(const std::string& pattern) const;
+  void ClearRequests();
+
+  // Blocks the calling thread serving until Stop (from a signal handler's thread, say).
+  void Wait();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Options options_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+bool MatchesPattern(const std::string& pattern, const std::string& text);
+
+}  // namespace lumora::platform
