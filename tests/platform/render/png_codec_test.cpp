@@ -24,7 +24,7 @@ Image Gradient(int w, int h) {
   return image;
 }
 
-class TempDir : public ::testing::Test {
+class PngFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
@@ -100,7 +100,7 @@ TEST(PngCodec, EncodingAnEmptyImageFails) {
   EXPECT_FALSE(error.empty());
 }
 
-TEST_F(TempDir, WritesAndReadsFiles) {
+TEST_F(PngFileTest, WritesAndReadsFiles) {
   const Image image = Gradient(5, 3);
   const std::filesystem::path path = dir_ / "shot.png";
   ASSERT_EQ(WritePngFile(path, image), "");
@@ -110,7 +110,7 @@ TEST_F(TempDir, WritesAndReadsFiles) {
   EXPECT_EQ(*read.image, image);
 }
 
-TEST_F(TempDir, AFailedWriteKeepsTheEarlierFile) {
+TEST_F(PngFileTest, AFailedWriteKeepsTheEarlierFile) {
   const std::filesystem::path path = dir_ / "keep.png";
   ASSERT_EQ(WritePngFile(path, Gradient(4, 4)), "");
   EXPECT_NE(WritePngFile(path, Image{}), "");
@@ -119,7 +119,7 @@ TEST_F(TempDir, AFailedWriteKeepsTheEarlierFile) {
   EXPECT_EQ(*read.image, Gradient(4, 4));
 }
 
-TEST_F(TempDir, ReportsMissingAndUnwritablePaths) {
+TEST_F(PngFileTest, ReportsMissingAndUnwritablePaths) {
   const PngResult missing = ReadPngFile(dir_ / "missing.png");
   EXPECT_FALSE(missing.image);
   EXPECT_NE(missing.error.find("missing.png"), std::string::npos) << missing.error;

@@ -38,7 +38,7 @@ TEST_F(RenderTargetTest, PixelSpaceIsBottomUpAndReadBackIsTopDown) {
   RenderTarget target = MakeTarget(4, 4);
   target.Bind();
   ClearBoundTarget(Color::Black(), false);
-  batch_->Begin(Mat4::PixelSpace(4, 4));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(4, 4));
   SpriteQuad quad = SpriteQuad::Rect(0, 0, 1, 1);  // the bottom-left pixel
   quad.color = {1, 0, 0, 1};
   batch_->Draw(quad, nullptr);
@@ -57,7 +57,7 @@ TEST_F(RenderTargetTest, ImageTexturesKeepTheirTopRowAtTheTop) {
   RenderTarget target = MakeTarget(2, 2);
   target.Bind();
   ClearBoundTarget(Color::Black(), false);
-  batch_->Begin(Mat4::PixelSpace(2, 2));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(2, 2));
   batch_->Draw(SpriteQuad::Rect(0, 0, 2, 2), &texture);
   batch_->End();
   EXPECT_EQ(target.ReadPixels(), picture);
@@ -67,7 +67,7 @@ TEST_F(RenderTargetTest, RenderTargetTextureCanBeDrawnAgain) {
   RenderTarget first = MakeTarget(2, 2);
   first.Bind();
   ClearBoundTarget(Color::Black(), false);
-  batch_->Begin(Mat4::PixelSpace(2, 2));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(2, 2));
   SpriteQuad top = SpriteQuad::Rect(0, 1, 2, 1);
   top.color = {0, 1, 0, 1};
   batch_->Draw(top, nullptr);
@@ -75,7 +75,7 @@ TEST_F(RenderTargetTest, RenderTargetTextureCanBeDrawnAgain) {
 
   RenderTarget second = MakeTarget(2, 2);
   second.Bind();
-  batch_->Begin(Mat4::PixelSpace(2, 2));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(2, 2));
   batch_->Draw(SpriteQuad::Rect(0, 0, 2, 2), &first.colorTexture());
   batch_->End();
   EXPECT_EQ(second.ReadPixels(), first.ReadPixels());
