@@ -24,4 +24,8 @@ void Texture::SetPixel(int x, int y, Rgba8 color) {
 RenderTexture::RenderTexture(int width, int height, int depthBits)
     : Texture(Image(std::max(width, 1), std::max(height, 1))), depthBits_(depthBits) {}
 
+void RenderTexture::SetSize(int width, int height) {
+  SetImage(Image(std::max(width, 1), std::max(height, 1)));
+}
+
 }  // namespace lumora::engine

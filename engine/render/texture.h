@@ -47,7 +47,10 @@ class RenderTexture : public Texture {
  public:
   // Sizes below 1 become 1.
   RenderTexture(int width, int height, int depthBits = 24);
+  RenderTexture() : RenderTexture(256, 256) {}
 
+  // A new size takes effect the next time a camera draws into it (its pixels are lost).
+  void SetSize(int width, int height);
   int depthBits() const { return depthBits_; }
 
  private:
