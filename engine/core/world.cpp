@@ -329,6 +329,21 @@ SceneObject* World::FindObject(std::string_view name, bool includeInactive) cons
   return found;
 }
 
+bool World::SendMessage(std::string_view objectName, std::string_view method,
+                        std::string_view text) {
+  SceneObject* object = FindObject(objectName);
+  if (!object) {
+    log_.Error("SendMessage " + std::string(method) + ": no active object named '" +
+               std::string(objectName) + "'");
+    return false;
+  }
+  if (!messageHandler_ || !messageHandler_(*object, method, text)) {
+    log_.Error("SendMessage " + std::string(method) + " has no receiver!");
+    return false;
+  }
+  return true;
+}
+
 // ---- scenes ------------------------------------------------------------------------------
 
 Scene& World::NewScene(std::string name, std::string path, bool persistent) {

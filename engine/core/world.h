@@ -158,6 +158,15 @@ class World {
     });
     return out;
   }
+  // Delivers `text` to the method `method` of every component of the first active object named
+  // `objectName` that can receive it; which methods can is the message handler's business
+  // (the content layer installs one). Logs an error and returns false when nothing received it.
+  using MessageHandler =
+      std::function<bool(SceneObject& object, std::string_view method, std::string_view text)>;
+  void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
+  bool SendMessage(std::string_view objectName, std::string_view method,
+                   std::string_view text = {});
+
   // First object with this name in any loaded scene (active ones only unless asked).
   SceneObject* FindObject(std::string_view name, bool includeInactive = false) const;
 
@@ -251,6 +260,7 @@ class World {
   std::unordered_map<std::type_index, std::unique_ptr<GlobalBase>> globals_;
   std::vector<std::type_index> globalOrder_;
   bool tearingDown_ = false;
+  MessageHandler messageHandler_;
 };
 
 }  // namespace lumora::engine

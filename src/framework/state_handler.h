@@ -4,6 +4,11 @@
 #include "engine/core/routine.h"
 #include "src/framework/state_listener.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 using StateEvent = engine::AuthoredEvent;
@@ -24,8 +29,13 @@ class StateHandlerBase : public StateListener {
   virtual void OnStateEnter();
   virtual void OnStateExit();
   virtual engine::Routine RoutineOnStateEnter();
+
+  static void Describe(engine::TypeBuilder<StateHandlerBase>& t);
 };
 
-class StateHandler : public StateHandlerBase {};
+class StateHandler : public StateHandlerBase {
+ public:
+  static void Describe(engine::TypeBuilder<StateHandler>& t);
+};
 
 }  // namespace lumora

@@ -4,6 +4,11 @@
 #include "engine/core/ref.h"
 #include "src/framework/state_machine.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // A component that reacts to the changes of a state machine: it subscribes when created and
@@ -15,6 +20,8 @@ class StateListener : public engine::Component {
   virtual void OnStateChange(State* currentState, State* previousState);
 
   void Awake() override;
+
+  static void Describe(engine::TypeBuilder<StateListener>& t);
 };
 
 }  // namespace lumora

@@ -1,5 +1,7 @@
 #include "src/framework/state_machine.h"
 
+#include "engine/content/type_builder.h"
+
 namespace lumora {
 
 void StateMachine::ChangeToState(State* newState) {
@@ -29,6 +31,20 @@ int StateMachine::IndexOf(const State* state) const {
     if (states[i].Get() == state) return static_cast<int>(i);
   }
   return -1;
+}
+
+}  // namespace lumora
+
+namespace lumora {
+
+void StateMachine::Describe(engine::TypeBuilder<StateMachine>& t) {
+  t.field("states", &StateMachine::states)
+      .field("defaultState", &StateMachine::defaultState)
+      .method("ChangeToState", &StateMachine::ChangeToState)
+      .method("ChangeToPreviousState", &StateMachine::ChangeToPreviousState)
+      .method("Reset", &StateMachine::Reset)
+      .method("SetDefaultState", &StateMachine::SetDefaultState)
+      .method("DispatchOnStateChange", &StateMachine::DispatchOnStateChange);
 }
 
 }  // namespace lumora

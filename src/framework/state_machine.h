@@ -7,6 +7,11 @@
 #include "engine/core/ref.h"
 #include "src/framework/state.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // A shared state machine asset: the current and previous state, and an announcement of every
@@ -36,6 +41,8 @@ class StateMachine : public engine::DataAsset {
   int GetDefaultStateIndex() const { return IndexOf(defaultState.Get()); }
 
   void OnEnable() override { Reset(); }
+
+  static void Describe(engine::TypeBuilder<StateMachine>& t);
 
  private:
   int IndexOf(const State* state) const;

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace lumora::engine {
+
+// Whether the device can reach the network at all; the loaders consult it to decide between
+// the offline panel and a plain error.
+class Reachability {
+ public:
+  virtual ~Reachability() = default;
+  virtual bool IsOnline() = 0;
+};
+
+// A reachability answer set by a test or a scripted session.
+class ScriptedReachability final : public Reachability {
+ public:
+  explicit ScriptedReachability(bool online = true) : online_(online) {}
+  bool IsOnline() override { return online_; }
+  void SetOnline(bool online) { online_ = online; }
+
+ private:
+  bool online_;
+};
+
+}  // namespace lumora::engine

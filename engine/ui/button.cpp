@@ -1,0 +1,20 @@
+#include "engine/ui/button.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas_group.h"
+
+namespace lumora::engine {
+
+bool Button::IsInteractable() const {
+  return interactable && CanvasGroup::InteractionAllowed(sceneObject());
+}
+
+void Button::OnPointerDown(PointerEventData&) { pressed_ = IsInteractable(); }
+
+void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
+
+void Button::OnPointerClick(PointerEventData&) {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace lumora::engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/math/vector.h"
+
+namespace lumora::engine {
+
+class RectTransform;
+
+enum class RenderMode {
+  ScreenSpaceOverlay,
+  // Drawn by a camera; until cameras project UI, it lays out and raycasts like an overlay.
+  ScreenSpaceCamera,
+  WorldSpace,  // placed in the scene; not laid out to the screen and not raycast
+};
+
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+// How a screen-space canvas scales with the screen size.
+class CanvasScaler final : public Component {
+ public:
+  ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+  float scaleFactor = 1.0f;  // for ConstantPixelSize
+  Vector2 referenceResolution{800, 600};
+  // 0 follows the width, 1 the height, in between a blend (on a log scale).
+  float matchWidthOrHeight = 0.0f;
+
+  float ScaleFor(Vector2 screen) const;
+};
+
+// The root of a UI tree. A screen-space canvas sits over the whole screen: its rectangle is
+// the screen divided by the scale factor and its world space is screen pixels. Enabled means
+// it draws and receives raycasts.
+class Canvas final : public Component {
+ public:
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  int sortingOrder = 0;
+
+  float scaleFactor() const { return scale_; }
+  // Lays the canvas out over the current screen (done each poll when the screen changed).
+  void Refresh();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  RectTransform* rect_ = nullptr;
+  Vector2 laidOutFor_{-1, -1};
+  float scale_ = 1.0f;
+};
+
+}  // namespace lumora::engine

@@ -1,0 +1,42 @@
+#include "engine/ui/canvas_group.h"
+
+#include "engine/core/scene_object.h"
+
+namespace lumora::engine {
+
+namespace {
+// Visits the effective groups from `object` up, stopping after one that ignores its parents
+// or when `visit` returns false.
+template <class F>
+void ForGroups(const SceneObject& object, F&& visit) {
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!visit(*g) || g->ignoreParentGroups) return;
+    }
+  }
+}
+}  // namespace
+
+float CanvasGroup::AlphaAt(const SceneObject& object) {
+  float a = 1.0f;
+  ForGroups(object, [&](const CanvasGroup& g) {
+    a *= g.alpha;
+    return true;
+  });
+  return a;
+}
+
+bool CanvasGroup::RaycastsReach(const SceneObject& object) {
+  bool reach = true;
+  ForGroups(object, [&](const CanvasGroup& g) { return reach = g.blocksRaycasts; });
+  return reach;
+}
+
+bool CanvasGroup::InteractionAllowed(const SceneObject& object) {
+  bool allowed = true;
+  ForGroups(object, [&](const CanvasGroup& g) { return allowed = g.interactable; });
+  return allowed;
+}
+
+}  // namespace lumora::engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/math/color.h"
+
+namespace lumora::engine {
+
+class Canvas;
+class RectTransform;
+
+// A visible UI element: a colour and whether it catches pointer raycasts. The event system
+// knows every enabled graphic; drawing it is the renderer's job.
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+
+  RectTransform& rectTransform();
+  // The nearest canvas over this element (null outside any canvas).
+  Canvas* canvas() const;
+  // The colour's alpha times the canvas groups' alphas over it: what would be drawn.
+  float EffectiveAlpha() const;
+  float alpha() const { return color.a; }
+  void SetAlpha(float a) { color.a = a; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  RectTransform* rect_ = nullptr;
+};
+
+// A sprite drawn in the element's rectangle, optionally only partly (fill).
+class Image : public Graphic {
+ public:
+  enum class Type { Simple, Sliced, Tiled, Filled };
+  enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+
+  // The sprite asset; an opaque reference until the render model defines sprites.
+  Ref<Object> sprite;
+  Type type = Type::Simple;
+  FillMethod fillMethod = FillMethod::Radial360;
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+  bool preserveAspect = false;
+
+  float fillAmount() const { return fillAmount_; }
+  void SetFillAmount(float v) { fillAmount_ = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+ private:
+  float fillAmount_ = 1.0f;
+};
+
+// A texture drawn in the element's rectangle with a UV rectangle.
+class RawImage : public Graphic {
+ public:
+  // The texture; an opaque reference until the render model defines textures.
+  Ref<Object> texture;
+  float uvX = 0, uvY = 0, uvWidth = 1, uvHeight = 1;
+};
+
+}  // namespace lumora::engine
