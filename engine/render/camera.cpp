@@ -6,7 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
+#include "engine/ui/screen.h"
 
 namespace lumora::engine {
 

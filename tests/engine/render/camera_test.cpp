@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/frame_runner.h"
-#include "engine/render/screen.h"
+#include "engine/ui/screen.h"
 
 namespace lumora::engine {
 namespace {

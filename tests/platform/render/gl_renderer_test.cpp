@@ -14,8 +14,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/screen.h"
 #include "golden.h"
 #include "software_gl.h"
 
