@@ -60,13 +60,13 @@ bool RenderSystem::RenderCamera(Camera& camera) {
   return r && r->RenderCamera(*this, camera);
 }
 
-Image RenderSystem::ReadPixels(const RenderTexture& texture) {
-  Image out;
+Bitmap RenderSystem::ReadPixels(const RenderTexture& texture) {
+  Bitmap out;
   if (Renderer* r = renderer(); r && r->ReadPixels(texture, out)) return out;
   return texture.image();
 }
 
-bool RenderSystem::ReadScreen(Image& out) {
+bool RenderSystem::ReadScreen(Bitmap& out) {
   Renderer* r = renderer();
   return r && r->ReadScreen(out);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 namespace lumora::engine {
 
@@ -43,8 +43,8 @@ class RenderSystem {
 
   // Through the renderer: false, or the texture's blank image, without one.
   bool RenderCamera(Camera& camera);
-  Image ReadPixels(const RenderTexture& texture);
-  bool ReadScreen(Image& out);
+  Bitmap ReadPixels(const RenderTexture& texture);
+  bool ReadScreen(Bitmap& out);
 
   void Register(Camera& camera);
   void Unregister(Camera& camera);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 namespace lumora::engine {
 
@@ -20,9 +20,9 @@ class Renderer {
   // One camera now, whether enabled or not; false when it cannot be drawn.
   virtual bool RenderCamera(RenderSystem& scene, Camera& camera) = 0;
   // The pixels of a render texture, top row first; false if it was never drawn into.
-  virtual bool ReadPixels(const RenderTexture& texture, Image& out) = 0;
+  virtual bool ReadPixels(const RenderTexture& texture, Bitmap& out) = 0;
   // The screen as the last frame left it; false before the first frame.
-  virtual bool ReadScreen(Image& out) = 0;
+  virtual bool ReadScreen(Bitmap& out) = 0;
 };
 
 }  // namespace lumora::engine

@@ -4,7 +4,7 @@
 
 namespace lumora::engine {
 
-void Texture::SetImage(Image image) {
+void Texture::SetImage(Bitmap image) {
   image_ = std::move(image);
   ++version_;
 }
@@ -22,10 +22,10 @@ void Texture::SetPixel(int x, int y, Rgba8 color) {
 }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : Texture(Image(std::max(width, 1), std::max(height, 1))), depthBits_(depthBits) {}
+    : Texture(Bitmap(std::max(width, 1), std::max(height, 1))), depthBits_(depthBits) {}
 
 void RenderTexture::SetSize(int width, int height) {
-  SetImage(Image(std::max(width, 1), std::max(height, 1)));
+  SetImage(Bitmap(std::max(width, 1), std::max(height, 1)));
 }
 
 }  // namespace lumora::engine

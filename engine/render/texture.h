@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/data_asset.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 namespace lumora::engine {
 
@@ -16,14 +16,14 @@ enum class WrapMode { Clamp, Repeat };
 class Texture : public DataAsset {
  public:
   Texture() = default;
-  explicit Texture(Image image) : image_(std::move(image)) {}
+  explicit Texture(Bitmap image) : image_(std::move(image)) {}
 
   int width() const { return image_.width(); }
   int height() const { return image_.height(); }
-  const Image& image() const { return image_; }
+  const Bitmap& image() const { return image_; }
 
   // Replaces the picture; the renderer picks it up at once.
-  void SetImage(Image image);
+  void SetImage(Bitmap image);
   // Pixel edits in texture coordinates (y = 0 is the bottom row); seen after Apply().
   Rgba8 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Rgba8 color);
@@ -36,7 +36,7 @@ class Texture : public DataAsset {
   WrapMode wrapMode = WrapMode::Clamp;
 
  private:
-  Image image_;
+  Bitmap image_;
   std::uint64_t version_ = 1;
 };
 

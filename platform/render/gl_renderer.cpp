@@ -88,11 +88,19 @@ std::shared_ptr<GlRenderer> GlRenderer::CreateHeadless(std::string* error) {
   if (!context) return nullptr;
   std::unique_ptr<MeshPipeline> pipeline = MeshPipeline::Create(error);
   if (!pipeline) return nullptr;
-  return std::shared_ptr<GlRenderer>(new GlRenderer(std::move(context), std::move(pipeline)));
+  std::string fontError;
+  std::unique_ptr<UiDrawer> ui = UiDrawer::Create(error, &fontError);
+  if (!ui) return nullptr;
+  return std::shared_ptr<GlRenderer>(
+      new GlRenderer(std::move(context), std::move(pipeline), std::move(ui), std::move(fontError)));
 }
 
-GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, std::unique_ptr<MeshPipeline> pipeline)
-    : context_(std::move(context)), pipeline_(std::move(pipeline)) {}
+GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, std::unique_ptr<MeshPipeline> pipeline,
+                       std::unique_ptr<UiDrawer> ui, std::string fontError)
+    : context_(std::move(context)),
+      pipeline_(std::move(pipeline)),
+      ui_(std::move(ui)),
+      fontError_(std::move(fontError)) {}
 
 void GlRenderer::Prune() {
   DropDead(meshes_, [](const MeshEntry& e) { return static_cast<bool>(e.mesh); });
@@ -266,11 +274,20 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
 void GlRenderer::RenderFrame(engine::RenderSystem& scene) {
   context_->MakeCurrent();
   Prune();
+  engine::World& world = scene.world();
+  if (!fontError_.empty()) {
+    world.log().Error("UI texts are not drawn: " + fontError_);
+    fontError_.clear();
+  }
   // Parts of the screen no camera covers read black, not what the last frame left.
-  ScreenTarget(scene.world()).Bind();
+  RenderTarget& screen = ScreenTarget(world);
+  screen.Bind();
   ClearBoundTarget(Color::Black(), true);
   screenDrawn_ = true;
   for (Camera* camera : scene.CamerasInRenderOrder()) DrawCamera(scene, *camera);
+  screen.Bind();
+  ui_->Draw(world, screen.width(), screen.height(),
+            [this](const engine::Ref<engine::Texture>& texture) { return Upload(texture); });
 }
 
 bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {
@@ -279,7 +296,7 @@ bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {
   return DrawCamera(scene, camera);
 }
 
-bool GlRenderer::ReadPixels(const engine::RenderTexture& texture, engine::Image& out) {
+bool GlRenderer::ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) {
   auto it = targets_.find(texture.instanceId());
   if (it == targets_.end() || !it->second.drawn || !it->second.texture) return false;
   context_->MakeCurrent();
@@ -287,7 +304,7 @@ bool GlRenderer::ReadPixels(const engine::RenderTexture& texture, engine::Image&
   return true;
 }
 
-bool GlRenderer::ReadScreen(engine::Image& out) {
+bool GlRenderer::ReadScreen(engine::Bitmap& out) {
   if (!screen_ || !screenDrawn_) return false;
   context_->MakeCurrent();
   out = screen_->ReadPixels();

@@ -15,6 +15,7 @@
 #include "platform/render/gpu_texture.h"
 #include "platform/render/mesh_pipeline.h"
 #include "platform/render/render_target.h"
+#include "platform/render/ui_drawer.h"
 
 namespace lumora::engine {
 class Camera;
@@ -23,8 +24,9 @@ class World;
 
 namespace lumora::platform {
 
-// Draws a world's render model with OpenGL ES 3. The screen is an offscreen target of the
-// world's Screen size (a window shows it; headless runs read it back). Meshes and textures
+// Draws a world's render model with OpenGL ES 3: the cameras, then the screen-space UI over
+// them. The screen is an offscreen target of the world's Screen size (a window shows it;
+// headless runs read it back). Meshes and textures
 // are uploaded on first use and again when their version changes; GPU copies of destroyed
 // assets are dropped at the next frame.
 class GlRenderer final : public engine::Renderer {
@@ -34,10 +36,12 @@ class GlRenderer final : public engine::Renderer {
 
   void RenderFrame(engine::RenderSystem& scene) override;
   bool RenderCamera(engine::RenderSystem& scene, engine::Camera& camera) override;
-  bool ReadPixels(const engine::RenderTexture& texture, engine::Image& out) override;
-  bool ReadScreen(engine::Image& out) override;
+  bool ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) override;
+  bool ReadScreen(engine::Bitmap& out) override;
 
   const EglContext& context() const { return *context_; }
+  // Draw calls the UI took in the last frame.
+  int uiDrawCalls() const { return ui_->drawCalls(); }
 
  private:
   struct MeshEntry {
@@ -56,7 +60,8 @@ class GlRenderer final : public engine::Renderer {
     bool drawn = false;
   };
 
-  GlRenderer(std::unique_ptr<EglContext> context, std::unique_ptr<MeshPipeline> pipeline);
+  GlRenderer(std::unique_ptr<EglContext> context, std::unique_ptr<MeshPipeline> pipeline,
+             std::unique_ptr<UiDrawer> ui, std::string fontError);
   void Prune();
   RenderTarget& ScreenTarget(engine::World& world);
   TargetEntry* Target(engine::RenderTexture& texture);
@@ -67,6 +72,8 @@ class GlRenderer final : public engine::Renderer {
   // Declared first, so GPU objects below are released while it is still alive.
   std::unique_ptr<EglContext> context_;
   std::unique_ptr<MeshPipeline> pipeline_;
+  std::unique_ptr<UiDrawer> ui_;
+  std::string fontError_;  // logged once, at the first frame
   std::optional<RenderTarget> screen_;
   bool screenDrawn_ = false;
   std::unordered_map<std::uint64_t, MeshEntry> meshes_;

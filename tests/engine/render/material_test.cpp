@@ -10,7 +10,7 @@ namespace {
 
 TEST(Material, NamedPropertiesKeepTheirKind) {
   Material material("Unlit");
-  Texture texture(Image(2, 2));
+  Texture texture(Bitmap(2, 2));
   material.SetFloat("_Mouse", 0.25f);
   material.SetColor("_Tint", {0.1f, 0.2f, 0.3f, 0.4f});
   material.SetVector("_ScreenResolution", {1080, 1920, 0, 0});
@@ -49,7 +49,7 @@ TEST(Material, StartsWhiteOpaqueAndUntransformed) {
 TEST(Material, CloneIsIndependentButSharesTextures) {
   Material original("Globe");
   original.SetName("Globe");
-  Texture texture(Image(1, 1));
+  Texture texture(Bitmap(1, 1));
   original.SetFloat("_Mouse", 1);
   original.SetMainTexture(&texture);
   original.renderQueue = 3100;

@@ -29,11 +29,11 @@ class RecordingRenderer : public Renderer {
     events_.push_back("camera " + camera.sceneObject().name());
     return true;
   }
-  bool ReadPixels(const RenderTexture& texture, Image& out) override {
-    out = Image(texture.width(), texture.height(), {1, 2, 3, 4});
+  bool ReadPixels(const RenderTexture& texture, Bitmap& out) override {
+    out = Bitmap(texture.width(), texture.height(), {1, 2, 3, 4});
     return true;
   }
-  bool ReadScreen(Image&) override { return false; }
+  bool ReadScreen(Bitmap&) override { return false; }
 
  private:
   std::vector<std::string>& events_;
@@ -135,11 +135,11 @@ TEST_F(RenderSystemFixture, WithoutARendererTheModelStillWorks) {
   camera.targetTexture = &target;
   runner.RunFrames(3);
   EXPECT_FALSE(camera.Render());
-  const Image pixels = system.ReadPixels(target);
+  const Bitmap pixels = system.ReadPixels(target);
   EXPECT_EQ(pixels.width(), 3);
   EXPECT_EQ(pixels.height(), 2);
   EXPECT_EQ(pixels.At(0, 0), (Rgba8{0, 0, 0, 0}));
-  Image screen;
+  Bitmap screen;
   EXPECT_FALSE(system.ReadScreen(screen));
 }
 
@@ -163,7 +163,7 @@ TEST(RenderSystem, PrimitiveMeshesAreSharedPerWorld) {
 }
 
 TEST(Texture, PixelEditsUseTextureCoordinatesAndApplyBumpsTheVersion) {
-  Texture texture(Image(2, 2));
+  Texture texture(Bitmap(2, 2));
   const auto version = texture.version();
   texture.SetPixel(0, 0, {9, 9, 9, 9});  // bottom-left
   EXPECT_EQ(texture.image().At(0, 1), (Rgba8{9, 9, 9, 9}));
@@ -172,7 +172,7 @@ TEST(Texture, PixelEditsUseTextureCoordinatesAndApplyBumpsTheVersion) {
   EXPECT_EQ(texture.version(), version);
   texture.Apply();
   EXPECT_GT(texture.version(), version);
-  texture.SetImage(Image(3, 1));
+  texture.SetImage(Bitmap(3, 1));
   EXPECT_EQ(texture.width(), 3);
   EXPECT_GT(texture.version(), version + 1);
 }

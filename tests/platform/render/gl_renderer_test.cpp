@@ -22,10 +22,10 @@
 namespace lumora::platform {
 namespace {
 
+using engine::Bitmap;
 using engine::Camera;
 using engine::CameraClearFlags;
 using engine::Color;
-using engine::Image;
 using engine::Material;
 using engine::PrimitiveType;
 using engine::Quaternion;
@@ -73,8 +73,8 @@ class GlRendererTest : public ::testing::Test {
     return renderer;
   }
 
-  Image Screen() {
-    Image image;
+  Bitmap Screen() {
+    Bitmap image;
     EXPECT_TRUE(world.Global<engine::RenderSystem>().ReadScreen(image));
     return image;
   }
@@ -84,8 +84,8 @@ class GlRendererTest : public ::testing::Test {
   std::shared_ptr<GlRenderer> renderer_;
 };
 
-Image Checker(int cells, Rgba8 a, Rgba8 b) {
-  Image image(cells * 8, cells * 8);
+Bitmap Checker(int cells, Rgba8 a, Rgba8 b) {
+  Bitmap image(cells * 8, cells * 8);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) image.At(x, y) = (x / 8 + y / 8) % 2 ? a : b;
   }
@@ -117,7 +117,7 @@ TEST_F(GlRendererTest, WorldSceneMatchesGolden) {
 
   // A sprite cut from the right half of a two-cell sheet, flipped.
   auto& sheetTexture = world.assets().Create<engine::Texture>();
-  Image sheet(32, 16);
+  Bitmap sheet(32, 16);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 32; ++x) {
       const bool right = x >= 16;
@@ -151,7 +151,7 @@ TEST_F(GlRendererTest, CameraIntoARenderTextureReadsBackAndLeavesTheScreen) {
   AddMesh(PrimitiveType::Cube, {0, 0, 0}, &AddMaterial("Unlit", {0, 1, 0, 1}));
   runner.RunFrame();
 
-  const Image pixels = world.Global<engine::RenderSystem>().ReadPixels(target);
+  const Bitmap pixels = world.Global<engine::RenderSystem>().ReadPixels(target);
   ASSERT_EQ(pixels.width(), 40);
   ASSERT_EQ(pixels.height(), 20);
   EXPECT_EQ(pixels.At(0, 0), (Rgba8{255, 0, 0, 255}));
@@ -196,7 +196,7 @@ TEST_F(GlRendererTest, CamerasStackByDepthInTheirViewports) {
       .sceneObject()
       .SetLayer(4);
   runner.RunFrame();
-  const Image screen = Screen();
+  const Bitmap screen = Screen();
   EXPECT_EQ(screen.At(5, 24), (Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(screen.At(60, 24), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(screen.At(32, 24), (Rgba8{0, 255, 0, 255}));  // drawn over both, no clear
@@ -205,7 +205,7 @@ TEST_F(GlRendererTest, CamerasStackByDepthInTheirViewports) {
 TEST_F(GlRendererTest, MaterialAndTextureChangesShowInTheNextFrame) {
   AddCamera({0, 0, -1.5f}, {0, 0, 0});
   auto& texture = world.assets().Create<engine::Texture>();
-  texture.SetImage(Image(1, 1, {255, 255, 255, 255}));
+  texture.SetImage(Bitmap(1, 1, {255, 255, 255, 255}));
   Material& shared = AddMaterial("Unlit", {1, 0, 0, 1});
   shared.SetMainTexture(&texture);
   auto& quad = AddMesh(PrimitiveType::Quad, {0, 0, 0}, &shared, {4, 4, 1});
@@ -293,7 +293,7 @@ TEST_F(GlRendererTest, ScreenFollowsTheScreenSize) {
   EXPECT_EQ(Screen().width(), 64);
   world.Global<engine::Screen>() = {30, 50};
   runner.RunFrame();
-  const Image screen = Screen();
+  const Bitmap screen = Screen();
   EXPECT_EQ(screen.width(), 30);
   EXPECT_EQ(screen.height(), 50);
   EXPECT_EQ(screen.At(29, 49), (Rgba8{0, 255, 255, 255}));

@@ -9,8 +9,8 @@
 namespace lumora::platform {
 namespace {
 
+using engine::Bitmap;
 using engine::Color;
-using engine::Image;
 using engine::MakePrimitive;
 using engine::PrimitiveType;
 using engine::Quaternion;
@@ -146,7 +146,7 @@ TEST_F(MeshRenderTest, OrthographicSizeMapsWorldUnitsToPixels) {
                    engine::Matrix4x4::Orthographic(-2, 2, -2, 2, 0.1f, 10), {});
   pipeline_->Draw(GpuMesh(MakePrimitive(PrimitiveType::Quad)),
                   engine::Matrix4x4::Translation({0, 0, 5}), MeshMaterial{});
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   int lit = 0;
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) lit += image.At(x, y).r > 128 ? 1 : 0;
@@ -169,7 +169,7 @@ TEST_F(MeshRenderTest, LightFacingSideIsBrighterThanAmbientSide) {
   material.shading = Shading::Lit;
   pipeline_->Draw(GpuMesh(MakePrimitive(PrimitiveType::Sphere)), engine::Matrix4x4::Identity(),
                   material);
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   // +x is to the right on screen in this frame.
   EXPECT_GT(image.At(44, 32).r, 150);
   EXPECT_LT(image.At(20, 32).r, 40);

@@ -7,8 +7,8 @@
 namespace lumora::platform {
 namespace {
 
+using engine::Bitmap;
 using engine::Color;
-using engine::Image;
 using engine::Rgba8;
 using testing::GlTest;
 
@@ -27,7 +27,7 @@ TEST_F(RenderTargetTest, ClearColourReadsBackExactly) {
   RenderTarget target = MakeTarget(8, 4);
   target.Bind();
   ClearBoundTarget(Color{1.0f, 0.5f, 0.0f, 1.0f}, false);
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   ASSERT_EQ(image.width(), 8);
   ASSERT_EQ(image.height(), 4);
   EXPECT_EQ(image.At(0, 0), (Rgba8{255, 128, 0, 255}));
@@ -43,14 +43,14 @@ TEST_F(RenderTargetTest, PixelSpaceIsBottomUpAndReadBackIsTopDown) {
   quad.color = {1, 0, 0, 1};
   batch_->Draw(quad, nullptr);
   batch_->End();
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   EXPECT_EQ(image.At(0, 3), (Rgba8{255, 0, 0, 255}));  // last row of the file is the bottom
   EXPECT_EQ(image.At(0, 0), (Rgba8{0, 0, 0, 255}));
   EXPECT_EQ(image.At(3, 3), (Rgba8{0, 0, 0, 255}));
 }
 
 TEST_F(RenderTargetTest, ImageTexturesKeepTheirTopRowAtTheTop) {
-  Image picture(2, 2);
+  Bitmap picture(2, 2);
   picture.At(0, 0) = picture.At(1, 0) = {255, 0, 0, 255};  // top row red
   picture.At(0, 1) = picture.At(1, 1) = {0, 0, 255, 255};  // bottom row blue
   const GpuTexture texture(picture, {TextureFilter::Nearest, TextureWrap::Clamp});

@@ -10,8 +10,8 @@
 namespace lumora::platform {
 namespace {
 
+using engine::Bitmap;
 using engine::Color;
-using engine::Image;
 using engine::Rgba8;
 using engine::Vector2;
 using testing::GlTest;
@@ -29,10 +29,10 @@ class SpriteBatchTest : public GlTest {
 };
 
 // A 2x2 sheet of coloured cells with white borders, drawn from its cells.
-Image SpriteSheet() {
+Bitmap SpriteSheet() {
   const Rgba8 cells[2][2] = {{{230, 60, 60, 255}, {60, 200, 80, 255}},
                              {{60, 90, 230, 255}, {240, 200, 40, 255}}};
-  Image sheet(64, 64);
+  Bitmap sheet(64, 64);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
       const bool border = x % 32 < 3 || x % 32 > 28 || y % 32 < 3 || y % 32 > 28;
@@ -118,7 +118,7 @@ TEST_F(SpriteBatchTest, FillsCoverTheExpectedSide) {
     quad.fill = c.fill;
     batch_->Draw(quad, nullptr);
     batch_->End();
-    const Image image = target.ReadPixels();
+    const Bitmap image = target.ReadPixels();
     auto at = [&](Vector2 p) {
       return image.At(static_cast<int>(p.x), 99 - static_cast<int>(p.y));
     };
@@ -166,7 +166,7 @@ TEST_F(SpriteBatchTest, PlainQuadsInATexturedBatchIgnoreTheTexture) {
   batch_->Draw(plain, nullptr);
   batch_->End();
   EXPECT_EQ(batch_->drawCalls(), 1);
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   EXPECT_EQ(image.At(0, 0), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(image.At(1, 0), (Rgba8{0, 255, 0, 255}));
 }
@@ -187,7 +187,7 @@ TEST_F(SpriteBatchTest, SplitsBatchesLargerThanSixteenBitIndices) {
   }
   batch_->End();
   EXPECT_EQ(batch_->drawCalls(), 2);
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   EXPECT_EQ(image.At(15, 0), (Rgba8{0, 255, 0, 255}));
   EXPECT_EQ(image.At(0, 15), (Rgba8{255, 255, 255, 255}));
 }
