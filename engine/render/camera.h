@@ -9,6 +9,8 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
 class SceneObject;
 
 enum class CameraClearFlags {
@@ -21,6 +23,7 @@ enum class CameraClearFlags {
 // The part of the target a camera draws into, 0..1 from the bottom-left.
 struct ViewportRect {
   float x = 0, y = 0, width = 1, height = 1;
+  static void Describe(TypeBuilder<ViewportRect>& t);
 };
 
 // Looks along its object's forward (+z) axis and draws what its culling mask lets through,
@@ -63,6 +66,7 @@ class Camera : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  static void Describe(TypeBuilder<Camera>& t);
 
  private:
   int targetWidth() const;

@@ -5,6 +5,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 enum class LightType { Directional, Point, Spot };
 
 // A light source. The renderer lights "Lit" materials with the brightest enabled
@@ -18,6 +21,7 @@ class Light : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  static void Describe(TypeBuilder<Light>& t);
 };
 
 }  // namespace lumora::engine

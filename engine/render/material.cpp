@@ -26,6 +26,15 @@ void Material::SetMainTextureOffset(Vector2 offset) {
   SetVector(kMainTextureTransform, {scale.x, scale.y, offset.x, offset.y});
 }
 
+void Material::OnEnable() {
+  for (const AuthoredFloat& f : floats) SetFloat(f.name, f.value);
+  for (const AuthoredColor& c : colors) SetColor(c.name, c.value);
+  for (const AuthoredTexture& t : textures) SetTexture(t.name, t.value);
+  floats.clear();
+  colors.clear();
+  textures.clear();
+}
+
 void Material::CopyPropertiesFrom(const Material& other) {
   shader = other.shader;
   renderQueue = other.renderQueue;

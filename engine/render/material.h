@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
@@ -13,6 +14,9 @@
 #include "engine/render/texture.h"
 
 namespace lumora::engine {
+
+template <class T>
+class TypeBuilder;
 
 // How a surface looks: a shader name and named properties that the shader reads. Scripts
 // and tweens drive the properties ("_Color", "_TimeOffset", "_RecordValue", ...); the
@@ -57,6 +61,29 @@ class Material : public DataAsset {
   Vector2 mainTextureOffset() const;
   void SetMainTextureScale(Vector2 scale);
   void SetMainTextureOffset(Vector2 offset);
+
+  // Starting values that content authors; loading the asset (OnEnable) moves them into the
+  // properties, which are the truth from then on.
+  struct AuthoredFloat {
+    std::string name;
+    float value = 0;
+    static void Describe(TypeBuilder<AuthoredFloat>& t);
+  };
+  struct AuthoredColor {
+    std::string name;
+    Color value = Color::White();
+    static void Describe(TypeBuilder<AuthoredColor>& t);
+  };
+  struct AuthoredTexture {
+    std::string name;
+    Ref<Texture> value;
+    static void Describe(TypeBuilder<AuthoredTexture>& t);
+  };
+  std::vector<AuthoredFloat> floats;
+  std::vector<AuthoredColor> colors;
+  std::vector<AuthoredTexture> textures;
+  void OnEnable() override;
+  static void Describe(TypeBuilder<Material>& t);
 
   // Shader, queue and every property of `other` (its textures shared, not copied).
   void CopyPropertiesFrom(const Material& other);

@@ -1,18 +1,13 @@
 #include "engine/render/mesh.h"
 
-#include <array>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
+#include "engine/core/asset_database.h"
 #include "engine/core/world.h"
 
 namespace lumora::engine {
-namespace {
-
-struct PrimitiveMeshes {
-  std::array<std::unique_ptr<Mesh>, 5> meshes;
-};
-
-}  // namespace
 
 void Mesh::SetData(MeshData data) {
   data_ = std::move(data);
@@ -20,13 +15,22 @@ void Mesh::SetData(MeshData data) {
 }
 
 Mesh& PrimitiveMesh(World& world, PrimitiveType type) {
-  std::unique_ptr<Mesh>& slot =
-      world.Global<PrimitiveMeshes>().meshes[static_cast<std::size_t>(type)];
-  if (!slot) {
-    slot = std::make_unique<Mesh>(MakePrimitive(type));
-    slot->SetName(std::string(PrimitiveName(type)));
+  const std::string name(PrimitiveName(type));
+  const std::string address = "builtin/" + name;
+  if (DataAsset* existing = world.assets().FindByAddress(address)) {
+    if (auto* mesh = dynamic_cast<Mesh*>(existing)) return *mesh;
+    throw std::logic_error("asset address " + address + " is taken by something else");
   }
-  return *slot;
+  auto mesh = std::make_unique<Mesh>(MakePrimitive(type));
+  mesh->SetName(name);
+  return *static_cast<Mesh*>(world.assets().Add(std::move(mesh), {}, address));
+}
+
+void AddBuiltinMeshes(World& world) {
+  for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Cube, PrimitiveType::Quad,
+                             PrimitiveType::Plane, PrimitiveType::Cylinder}) {
+    PrimitiveMesh(world, type);
+  }
 }
 
 }  // namespace lumora::engine

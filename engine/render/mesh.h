@@ -26,7 +26,10 @@ class Mesh : public DataAsset {
   std::uint64_t version_ = 1;
 };
 
-// The world's shared instance of a built-in mesh, made on first use.
+// The world's shared instance of a built-in mesh, made on first use. It lives in the
+// world's asset database at "builtin/<Name>" ("builtin/Sphere"), where content finds it.
 Mesh& PrimitiveMesh(World& world, PrimitiveType type);
+// Makes all of them, so scenes can refer to them before any code has asked for one.
+void AddBuiltinMeshes(World& world);
 
 }  // namespace lumora::engine

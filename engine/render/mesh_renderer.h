@@ -8,6 +8,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // Draws the mesh of the MeshFilter on the same object with a material.
 class MeshRenderer : public Component {
  public:
@@ -23,6 +26,7 @@ class MeshRenderer : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  static void Describe(TypeBuilder<MeshRenderer>& t);
 
  private:
   std::unique_ptr<Material> instance_;

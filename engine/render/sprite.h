@@ -7,10 +7,14 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // A rectangle of pixels in a texture (x, y from the texture's bottom-left).
 struct PixelRect {
   float x = 0, y = 0, width = 0, height = 0;
   friend bool operator==(PixelRect, PixelRect) = default;
+  static void Describe(TypeBuilder<PixelRect>& t);
 };
 
 // A picture cut from a texture, for sprite renderers and UI images.
@@ -28,6 +32,8 @@ class Sprite : public DataAsset {
   Vector2 uvMax() const;
   // Width and height in world units.
   Vector2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+
+  static void Describe(TypeBuilder<Sprite>& t);
 };
 
 }  // namespace lumora::engine

@@ -8,6 +8,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // Draws a sprite in the world, in its object's XY plane facing -z, sized by the sprite's
 // pixels per unit and placed by its pivot. Sprites blend: they draw after opaque geometry,
 // by sorting order, then farthest first.
@@ -23,6 +26,7 @@ class SpriteRenderer : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  static void Describe(TypeBuilder<SpriteRenderer>& t);
 };
 
 }  // namespace lumora::engine

@@ -7,6 +7,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Clamp, Repeat };
 
@@ -34,6 +37,8 @@ class Texture : public DataAsset {
 
   FilterMode filterMode = FilterMode::Bilinear;
   WrapMode wrapMode = WrapMode::Clamp;
+
+  static void Describe(TypeBuilder<Texture>& t);
 
  private:
   Bitmap image_;
