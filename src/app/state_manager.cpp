@@ -2,8 +2,15 @@
 
 #include "engine/content/type_builder.h"
 #include "engine/core/log.h"
+#include "src/app/experience_deep_linker.h"
+#include "src/app/native_bridge.h"
+#include "src/app/native_bridge_data.h"
+#include "src/data/data_manager.h"
+#include "src/data/json_data_manager.h"
+#include "src/framework/locale_manager.h"
 #include "src/framework/managers.h"
 #include "src/framework/view_manager.h"
+#include "src/loading/scenes_manager.h"
 #include "src/tracking/app_tracking.h"
 
 namespace lumora {
@@ -15,6 +22,53 @@ void StateManager::ManagedAwake() {
   }
   Listen(appStateMachine->OnStateChange,
          [this](State* current, State*) { HandleStateChange(current); });
+  Listen(NativeBridge::StaticEvents(world()).OnPlexaClosedEventCalled,
+         [this] { HandleOnPlexaClosedEvent(); });
+  Listen(JSONDataManager::StaticEvents(world()).AppDataInitialised,
+         [this] { HandleAppDataInitialised(); });
+}
+
+void StateManager::HandleAppDataInitialised() {
+  Managers* registry = Managers::instance(world());
+  if (!registry || registry->isDataReady) return;
+  registry->isDataReady = true;
+  SetToAppReadyState();
+  auto queued = NativeBridgeData::Instance(world());
+  std::shared_ptr<StartParams> params = queued ? queued->QueueStartParams() : nullptr;
+  if (!params) {
+    StartApp("en", "");
+    return;
+  }
+  StartApp(params->countryCode, params->contentID);
+  queued->SetQueueStartParams(nullptr);
+}
+
+void StateManager::StartApp(const std::string& countryCode, const std::string& contentID) {
+  Managers* registry = Managers::instance(world());
+  if (!registry || !registry->isDataReady) {
+    log().Error(
+        "StartApp isDataReady is FALSE. StartApp was called before data was initialised or data "
+        "failed to initialised");
+    return;
+  }
+  if (auto* locale = LocaleManager::Find(world()))
+    locale->SetLocaleFromCountryCodeString(countryCode);
+  if (contentID.empty()) {
+    log().Info("No deep link - Show Landing Page");
+    EnterLandingPage();
+    return;
+  }
+  log().Info("DEEP LINK TO CONTENT INDEX " + contentID);
+  if (auto* linker = world().FindObjectOfType<ExperienceDeepLinker>()) {
+    linker->InitDeepLinkWithAddress(contentID);
+  } else {
+    log().Warning("No deep linker in the app: showing the landing page");
+    EnterLandingPage();
+  }
+}
+
+void StateManager::DelayedClosePlexa() {
+  if (auto bridge = NativeBridge::Instance(world())) bridge->ClosePlexa();
 }
 
 void StateManager::Enter(const engine::Ref<State>& state) {
@@ -30,7 +84,14 @@ void StateManager::ChangeToState(State* state) {
 }
 
 void StateManager::LeaveState() {
-  if (IsIn(APP_GALLERY_STATE)) {
+  auto* data = Managers::Get<DataManager>(world());
+  if (IsIn(APP_HOME_STATE) || IsIn(APP_READY_STATE)) {
+    const bool firstRun = !data || !data->userData || data->userData->firstRun;
+    Enter(firstRun ? APP_OBNOARDING_STATE : APP_CAROUSEL_STATE);
+  } else if (IsIn(APP_OBNOARDING_STATE)) {
+    if (data && data->userData) data->userData->OnboardingComplete();
+    EnterCarousel();
+  } else if (IsIn(APP_GALLERY_STATE)) {
     ToPreviousState();
   } else if (IsIn(APP_EXPERIENCE_STATE)) {
     LeaveExperience();
@@ -43,7 +104,15 @@ void StateManager::LeaveExperience() {
 }
 
 void StateManager::HandleBackButtonPress() {
-  if (IsIn(APP_OBNOARDING_STATE) || IsIn(APP_GALLERY_STATE)) {
+  if (IsIn(APP_HOME_STATE)) {
+    log().Info("EXITING APP");
+    if (auto* view = Managers::Get<ViewManager>(world()); view && view->scenesManager) {
+      view->scenesManager->UnloadAdditiveScenes();
+    }
+    if (auto* tracking = Managers::Get<AppTracking>(world())) tracking->TrackAppExit();
+    Invoke(
+        "DelayedClosePlexa", [this] { DelayedClosePlexa(); }, 0.3f);
+  } else if (IsIn(APP_OBNOARDING_STATE) || IsIn(APP_GALLERY_STATE)) {
     ToPreviousState();
   } else if (IsIn(APP_CAROUSEL_STATE)) {
     EnterLandingPage();
@@ -105,7 +174,8 @@ void StateManager::Describe(engine::TypeBuilder<StateManager>& t) {
       .method("EnterGallery", &StateManager::EnterGallery)
       .method("LeaveState", &StateManager::LeaveState)
       .method("LeaveExperience", &StateManager::LeaveExperience)
-      .method("HandleBackButtonPress", &StateManager::HandleBackButtonPress);
+      .method("HandleBackButtonPress", &StateManager::HandleBackButtonPress)
+      .method("HandleOnPlexaClosedEvent", &StateManager::HandleOnPlexaClosedEvent);
 }
 
 }  // namespace lumora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/ref.h"
 #include "src/app/top_navigation_states.h"
 #include "src/framework/state_machine.h"
@@ -40,6 +42,13 @@ class StateManager : public TrevikManager {
   void LeaveExperience();
   void HandleBackButtonPress();
   void HandleContextualButtonPress(TopNavigationStates navState);
+  void HandleOnPlexaClosedEvent() { SetToAppReadyState(); }
+  void DelayedClosePlexa();
+
+  // The start hand-over: once the content data is in, the flow starts with the parameters
+  // the host sent (English and no content id when none were queued).
+  void HandleAppDataInitialised();
+  void StartApp(const std::string& countryCode, const std::string& contentID);
 
   State* currentState() const {
     return appStateMachine ? appStateMachine->GetCurrentState() : nullptr;
