@@ -25,7 +25,7 @@
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/web/curl_web_requests.h"
 #include "src/app/native_bridge.h"
-#include "src/framework/framework_types.h"
+#include "src/app/app_types.h"
 
 #ifndef LUMORA_BUILT_CONTENT_DIR
 #error "LUMORA_BUILT_CONTENT_DIR names the folder lumora-content build writes"
@@ -105,7 +105,7 @@ bool DesktopApp::Start(std::string& error) {
 
   registry_ = std::make_shared<engine::TypeRegistry>();
   engine::RegisterEngineTypes(*registry_);
-  RegisterFrameworkTypes(*registry_);
+  RegisterAppTypes(*registry_);
   engine::EnableMessages(w, registry_);
   w.AddSceneProvider(std::make_shared<engine::FileSceneProvider>(
       std::make_shared<engine::PackagedContent>(packaged, registry_)));

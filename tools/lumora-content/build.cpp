@@ -16,7 +16,7 @@
 #include "platform/catalog/bundle_file.h"
 #include "platform/catalog/catalog_file.h"
 #include "platform/crypto/sha256.h"
-#include "src/framework/framework_types.h"
+#include "src/app/app_types.h"
 #include "tools/lumora-content/validate.h"
 
 namespace lumora::content_tool {
@@ -232,7 +232,7 @@ std::vector<engine::ContentFile> PackagedAssets(const fs::path& root) {
 void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, Problems& problems) {
   engine::TypeRegistry registry;
   engine::RegisterEngineTypes(registry);
-  RegisterFrameworkTypes(registry);
+  RegisterAppTypes(registry);
   const auto packaged = PackagedAssets(src / "packaged");
   std::map<std::string, std::string> addresses;  // every catalog key, once
   std::map<std::string, std::string> scenePaths;
