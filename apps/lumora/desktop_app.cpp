@@ -56,7 +56,7 @@ bool DesktopApp::Start(std::string& error) {
                  engine::LogLevelName(e.level).data(), e.text.c_str());
   });
 
-  const fs::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  const fs::path dataDir = options_.dataDir.empty() ? platform::LocalFileSystem::DefaultPersistentDataPath() : options_.dataDir;
   const fs::path built = BuiltContentDir();
   const fs::path packaged = built / "packaged";
   std::error_code ec;

@@ -29,8 +29,4 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string HelpText();
 
-// Where persistent data goes when --data-dir is not given: $XDG_DATA_HOME/lumora or
-// ~/.local/share/lumora.
-std::filesystem::path DefaultDataDir();
-
 }  // namespace lumora::desktop
