@@ -24,8 +24,8 @@
 #include "platform/network/linux_reachability.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/web/curl_web_requests.h"
-#include "src/app/native_bridge.h"
 #include "src/app/app_types.h"
+#include "src/app/native_bridge.h"
 
 #ifndef LUMORA_BUILT_CONTENT_DIR
 #error "LUMORA_BUILT_CONTENT_DIR names the folder lumora-content build writes"
@@ -56,14 +56,18 @@ bool DesktopApp::Start(std::string& error) {
                  engine::LogLevelName(e.level).data(), e.text.c_str());
   });
 
-  const fs::path dataDir = options_.dataDir.empty() ? platform::LocalFileSystem::DefaultPersistentDataPath() : options_.dataDir;
+  const fs::path dataDir = options_.dataDir.empty()
+                               ? platform::LocalFileSystem::DefaultPersistentDataPath()
+                               : options_.dataDir;
   const fs::path built = BuiltContentDir();
   const fs::path packaged = built / "packaged";
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  if (ec) return error = "cannot create the data folder " + dataDir.string() + ": " + ec.message(), false;
+  if (ec)
+    return error = "cannot create the data folder " + dataDir.string() + ": " + ec.message(), false;
   if (!fs::is_directory(packaged)) {
-    return error = "no built content at " + built.string() + " (build the lumora_content target)", false;
+    return error = "no built content at " + built.string() + " (build the lumora_content target)",
+           false;
   }
 
   // Where the remote data and the catalog are: the dev server, a remote folder, or the
@@ -77,14 +81,18 @@ bool DesktopApp::Start(std::string& error) {
   }
   if (remote.back() != '/') remote += '/';
 
-  engine::ProvideService<engine::Application>(w, std::shared_ptr<engine::Application>(this, [](auto*) {}));
+  engine::ProvideService<engine::Application>(
+      w, std::shared_ptr<engine::Application>(this, [](auto*) {}));
 
   auto prefs = platform::SqlitePreferences::Open(dataDir / "preferences.sqlite", error);
   if (!prefs) return false;
-  engine::ProvideService<engine::Preferences>(w, std::shared_ptr<engine::Preferences>(std::move(prefs)));
-  engine::ProvideService<engine::FileSystem>(w, std::make_shared<platform::LocalFileSystem>(dataDir, packaged));
+  engine::ProvideService<engine::Preferences>(
+      w, std::shared_ptr<engine::Preferences>(std::move(prefs)));
+  engine::ProvideService<engine::FileSystem>(
+      w, std::make_shared<platform::LocalFileSystem>(dataDir, packaged));
   engine::ProvideService<engine::Reachability>(w, std::make_shared<platform::LinuxReachability>());
-  engine::ProvideService<engine::AudioDecoder>(w, std::make_shared<platform::SndfileAudioDecoder>());
+  engine::ProvideService<engine::AudioDecoder>(w,
+                                               std::make_shared<platform::SndfileAudioDecoder>());
 
   web_ = std::make_shared<platform::CurlWebRequests>();
   engine::ProvideService<engine::WebRequests>(w, web_);
@@ -99,7 +107,8 @@ bool DesktopApp::Start(std::string& error) {
   });
   w.AddFrameHook(engine::FrameStage::Poll, [this] {
     // Host messages go to whichever object carries the bridge.
-    if (auto* bridge = world().FindObjectOfType<NativeBridge>(true)) host_->SetBridgeObject(bridge->sceneObject().name());
+    if (auto* bridge = world().FindObjectOfType<NativeBridge>(true))
+      host_->SetBridgeObject(bridge->sceneObject().name());
   });
   engine::PumpHostMessages(w, *host_);
 
@@ -116,8 +125,8 @@ bool DesktopApp::Start(std::string& error) {
   catalogOptions.lastGoodCatalog = dataDir / "catalog.json";
   catalogOptions.contentRoot = remoteRoot;
   loaders_ = platform::CatalogContentLoaders::Install(catalogOptions, registry_, w.assets());
-  catalog_ = std::make_shared<platform::BundleCatalog>(w, std::make_shared<platform::WebFetcher>(web_),
-                                                       std::move(catalogOptions));
+  catalog_ = std::make_shared<platform::BundleCatalog>(
+      w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));
   loaders_->Attach(*catalog_);
   engine::ProvideService<engine::Catalog>(w, catalog_);
 
@@ -128,7 +137,8 @@ bool DesktopApp::Start(std::string& error) {
 void DesktopApp::SendStartMessage() {
   if (startSent_ || options_.language.empty()) return;
   startSent_ = true;
-  nlohmann::json message = {{"action", "start"}, {"language", options_.language}, {"contentId", options_.contentId}};
+  nlohmann::json message = {
+      {"action", "start"}, {"language", options_.language}, {"contentId", options_.contentId}};
   host_->Queue({"NativeBridge", "OnNativeMessage", message.dump()});
 }
 

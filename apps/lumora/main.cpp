@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     }
   }
   if (script && script->failed()) {
-    std::fprintf(stderr, "lumora: script %s: %s\n", options.script.c_str(), script->failure().c_str());
+    std::fprintf(stderr, "lumora: script %s: %s\n", options.script.c_str(),
+                 script->failure().c_str());
     return 1;
   }
   if (script && !script->finished() && !app.quitRequested()) {

@@ -6,7 +6,8 @@ namespace {
 
 class ObservedObject final : public engine::HostObject {
  public:
-  ObservedObject(std::unique_ptr<engine::HostObject> inner, std::shared_ptr<ObservedHost::State> state)
+  ObservedObject(std::unique_ptr<engine::HostObject> inner,
+                 std::shared_ptr<ObservedHost::State> state)
       : inner_(std::move(inner)), state_(std::move(state)) {}
   engine::HostStatus Call(std::string_view method, const std::vector<std::string>& args) override {
     state_->Record(method, args);
@@ -20,14 +21,17 @@ class ObservedObject final : public engine::HostObject {
 
 class ObservedClass final : public engine::HostClass {
  public:
-  ObservedClass(std::unique_ptr<engine::HostClass> inner, std::shared_ptr<ObservedHost::State> state)
+  ObservedClass(std::unique_ptr<engine::HostClass> inner,
+                std::shared_ptr<ObservedHost::State> state)
       : inner_(std::move(inner)), state_(std::move(state)) {}
   engine::HostLookup<engine::HostObject> GetStaticObject(std::string_view field) override {
     auto lookup = inner_->GetStaticObject(field);
-    if (lookup.handle) lookup.handle = std::make_unique<ObservedObject>(std::move(lookup.handle), state_);
+    if (lookup.handle)
+      lookup.handle = std::make_unique<ObservedObject>(std::move(lookup.handle), state_);
     return lookup;
   }
-  engine::HostStatus CallStatic(std::string_view method, const std::vector<std::string>& args) override {
+  engine::HostStatus CallStatic(std::string_view method,
+                                const std::vector<std::string>& args) override {
     state_->Record(method, args);
     return inner_->CallStatic(method, args);
   }
@@ -49,7 +53,8 @@ ObservedHost::ObservedHost(std::unique_ptr<engine::Host> inner)
 
 engine::HostLookup<engine::HostClass> ObservedHost::FindClass(std::string_view name) {
   auto lookup = inner_->FindClass(name);
-  if (lookup.handle) lookup.handle = std::make_unique<ObservedClass>(std::move(lookup.handle), state_);
+  if (lookup.handle)
+    lookup.handle = std::make_unique<ObservedClass>(std::move(lookup.handle), state_);
   return lookup;
 }
 

@@ -62,7 +62,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(options.contentId)) return false;
     } else if (flag == "--content") {
       if (!value(options.content)) return false;
-    } else if (flag == "--data-dir" || flag == "--script" || flag == "--settings" || flag == "--screenshots") {
+    } else if (flag == "--data-dir" || flag == "--script" || flag == "--settings" ||
+               flag == "--screenshots") {
       if (!value(v)) return false;
       (flag == "--data-dir"   ? options.dataDir
        : flag == "--script"   ? options.script
@@ -99,6 +100,5 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   return true;
 }
-
 
 }  // namespace lumora::desktop

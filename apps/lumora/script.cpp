@@ -41,9 +41,9 @@ struct CommandInfo {
   std::size_t maxArgs;
 };
 constexpr CommandInfo kCommands[] = {
-    {"wait", 1, 1},       {"frames", 1, 1},       {"wait-state", 1, 2},  {"wait-log", 1, 2},
-    {"wait-object", 1, 2}, {"tap", 1, 1},          {"drag", 3, 4},        {"send", 1, 99},
-    {"expect-call", 1, 2}, {"expect-state", 1, 1}, {"expect-log", 1, 1},  {"shake", 0, 0},
+    {"wait", 1, 1},        {"frames", 1, 1},       {"wait-state", 1, 2}, {"wait-log", 1, 2},
+    {"wait-object", 1, 2}, {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
+    {"expect-call", 1, 2}, {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
 };
 
 bool Number(const std::string& text, double& out) {
@@ -65,14 +65,17 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     step.line = number;
     const std::size_t end = line.find_first_of(" \t", start);
     step.command = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (end != std::string::npos) step.rest = line.substr(line.find_first_not_of(" \t", end) == std::string::npos
-                                                              ? line.size()
-                                                              : line.find_first_not_of(" \t", end));
+    if (end != std::string::npos)
+      step.rest = line.substr(line.find_first_not_of(" \t", end) == std::string::npos
+                                  ? line.size()
+                                  : line.find_first_not_of(" \t", end));
     const CommandInfo* info = nullptr;
     for (const auto& c : kCommands) {
       if (step.command == c.name) info = &c;
     }
-    if (!info) return error = "line " + std::to_string(number) + ": unknown command '" + step.command + "'", false;
+    if (!info)
+      return error = "line " + std::to_string(number) + ": unknown command '" + step.command + "'",
+             false;
     std::string why;
     if (step.command != "send" && !SplitArgs(step.rest, step.args, why)) {
       return error = "line " + std::to_string(number) + ": " + why, false;
@@ -81,7 +84,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     if (step.args.size() < info->minArgs || step.args.size() > info->maxArgs) {
       return error = "line " + std::to_string(number) + ": '" + step.command + "' takes " +
                      std::to_string(info->minArgs) +
-                     (info->maxArgs != info->minArgs ? " to " + std::to_string(info->maxArgs) : std::string()) +
+                     (info->maxArgs != info->minArgs ? " to " + std::to_string(info->maxArgs)
+                                                     : std::string()) +
                      " arguments",
              false;
     }
@@ -90,7 +94,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
   return true;
 }
 
-ScriptRunner::ScriptRunner(DesktopApp& app, std::vector<ScriptStep> steps) : app_(app), steps_(std::move(steps)) {
+ScriptRunner::ScriptRunner(DesktopApp& app, std::vector<ScriptStep> steps)
+    : app_(app), steps_(std::move(steps)) {
   sink_ = app_.world().log().AddSink([this](const engine::LogEntry& e) { log_.push_back(e); });
 }
 
@@ -137,15 +142,18 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   const auto& a = step.args;
   double number = 0;
   double timeout = kDefaultTimeout;
-  if ((step.command == "wait-state" || step.command == "wait-log" || step.command == "wait-object") && a.size() == 2) {
+  if ((step.command == "wait-state" || step.command == "wait-log" ||
+       step.command == "wait-object") &&
+      a.size() == 2) {
     if (!Number(a[1], timeout)) return Fail(step, "the timeout must be a number");
   }
 
   if (step.command == "wait" || step.command == "frames") {
     if (!Number(a[0], number) || number < 0) return Fail(step, "needs a number");
-    if (!waitingSince_) waitingSince_ = step.command == "wait" ? world.time().time : world.time().frameCount;
-    const double elapsed =
-        step.command == "wait" ? world.time().time - *waitingSince_ : world.time().frameCount - *waitingSince_;
+    if (!waitingSince_)
+      waitingSince_ = step.command == "wait" ? world.time().time : world.time().frameCount;
+    const double elapsed = step.command == "wait" ? world.time().time - *waitingSince_
+                                                  : world.time().frameCount - *waitingSince_;
     return elapsed + 1e-9 >= number;
   }
   if (step.command == "wait-state" || step.command == "wait-log" || step.command == "wait-object") {
@@ -155,8 +163,10 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (!done) TimedOut(step, timeout);  // fails the script once the timeout has passed
     return done;
   }
-  if (step.command == "expect-state") return StateIs(a[0]) || Fail(step, "the current states are not '" + a[0] + "'");
-  if (step.command == "expect-log") return LogHas(a[0]) || Fail(step, "no log line has '" + a[0] + "'");
+  if (step.command == "expect-state")
+    return StateIs(a[0]) || Fail(step, "the current states are not '" + a[0] + "'");
+  if (step.command == "expect-log")
+    return LogHas(a[0]) || Fail(step, "no log line has '" + a[0] + "'");
   if (step.command == "expect-call") {
     for (const auto& call : app_.host().calls()) {
       if (call.method != a[0]) continue;
@@ -165,7 +175,8 @@ bool ScriptRunner::Run(const ScriptStep& step) {
         if (arg.find(a[1]) != std::string::npos) return true;
       }
     }
-    return Fail(step, "no host call " + a[0] + (a.size() > 1 ? " with '" + a[1] + "'" : std::string()));
+    return Fail(step,
+                "no host call " + a[0] + (a.size() > 1 ? " with '" + a[1] + "'" : std::string()));
   }
   if (step.command == "send") {
     app_.host().Queue({"NativeBridge", "OnNativeMessage", a[0]});
@@ -192,7 +203,9 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     // A drag in ten moves, one per frame: press now, then move, then release.
     input.MouseDown(centre.xy());
     for (int i = 1; i <= 10; ++i) {
-      input.MouseMove(centre.xy() + engine::Vector2{static_cast<float>(dx), static_cast<float>(dy)} * (i / 10.0f));
+      input.MouseMove(centre.xy() +
+                      engine::Vector2{static_cast<float>(dx), static_cast<float>(dy)} *
+                          (i / 10.0f));
     }
     input.MouseUp();
     return true;
