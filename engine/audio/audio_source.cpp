@@ -1,5 +1,7 @@
 #include "engine/audio/audio_source.h"
 
+#include "engine/content/type_builder.h"
+
 #include <utility>
 
 #include "engine/audio/audio_system.h"
@@ -32,6 +34,19 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() {
   Stop();
   world().Global<AudioSystem>().Unregister(*this);
+}
+
+void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
+  t.field("clip", &AudioSource::clip)
+      .field("volume", &AudioSource::volume)
+      .field("pitch", &AudioSource::pitch)
+      .field("loop", &AudioSource::loop)
+      .field("mute", &AudioSource::mute)
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .method("Play", &AudioSource::Play)
+      .method("Stop", &AudioSource::Stop)
+      .method("Pause", &AudioSource::Pause)
+      .method("UnPause", &AudioSource::UnPause);
 }
 
 }  // namespace lumora::engine

@@ -5,10 +5,15 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // A sound player on a scene object. It plays only while enabled on an active object:
 // enabling it starts the clip when playOnAwake is set, disabling it stops the sound.
 class AudioSource : public Component, public AudioVoice {
  public:
+  static void Describe(TypeBuilder<AudioSource>& t);
+
   bool playOnAwake = true;
 
   // As AudioVoice's, but refused with a warning while the source is disabled.

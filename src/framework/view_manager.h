@@ -3,6 +3,11 @@
 #include "engine/core/ref.h"
 #include "src/framework/trevik_manager.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 class ScenesManager;
@@ -12,6 +17,8 @@ class TransitionScreen;
 // object when it is set up.
 class ViewManager : public TrevikManager {
  public:
+  static void Describe(engine::TypeBuilder<ViewManager>& t);
+
   engine::Ref<TransitionScreen> transitionScreen;
   engine::Ref<ScenesManager> scenesManager;
 
