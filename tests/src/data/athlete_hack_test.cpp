@@ -75,6 +75,7 @@ TEST_F(AthleteHackTest, TheTenthTapUnlocksEverythingAndFlashesTheLogo) {
   EXPECT_EQ(Available(), 24);
   EXPECT_EQ(UserData::GetUserData(*store.Restarted(), world.log()).slots()[23].available, true)
       << "saved";
+  runner.RunFrame();
   EXPECT_TRUE(canvas->sceneObject().activeSelf());
   EXPECT_TRUE(logo->activeSelf());
   // Covered, then uncovered again by OnUnlock.
