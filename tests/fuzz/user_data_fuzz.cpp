@@ -15,15 +15,15 @@
 namespace {
 
 // Visits a bounded part of the tree through the view's forgiving readers.
-void Probe(const lumora::engine::JsonNode& node, int depth) {
-  if (depth > 8) return;
+void Probe(const lumora::engine::JsonNode& node, int depth, int& budget) {
+  if (depth > 8 || --budget < 0) return;
   (void)node.AsString();
   (void)node.AsInt();
   (void)node.AsDouble();
   (void)node.Integer();
   (void)node["counter"].Integer();
-  for (const auto& key : node.Keys()) Probe(node[key], depth + 1);
-  for (std::size_t i = 0; i < node.size() && i < 32; ++i) Probe(node.At(i), depth + 1);
+  for (const auto& key : node.Keys()) Probe(node[key], depth + 1, budget);
+  for (std::size_t i = 0; i < node.size() && i < 32; ++i) Probe(node.At(i), depth + 1, budget);
 }
 
 }  // namespace
@@ -31,13 +31,15 @@ void Probe(const lumora::engine::JsonNode& node, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto doc = lumora::engine::JsonDocument::Parse(text);
-  Probe(doc.root(), 0);
+  int budget = 2000;
+  Probe(doc.root(), 0, budget);
   (void)doc.root().Dump();
 
   lumora::engine::Log log;
   log.SetStderrEnabled(false);
   lumora::engine::MemoryPreferences store;
   store.SetString(lumora::UserData::USER_DATA_KEY, text);
+  store.Save();
   const lumora::UserData loaded = lumora::UserData::GetUserData(store, log);
   if (loaded.slots().size() != static_cast<std::size_t>(lumora::UserData::listSize)) {
     __builtin_trap();
