@@ -15,14 +15,15 @@
 
 namespace {
 
+using lumora::engine::Bitmap;
 using lumora::engine::Color;
-using lumora::engine::Image;
+using lumora::engine::Matrix4x4;
 using namespace lumora::platform;
 
 constexpr int kWidth = 1080, kHeight = 1920;
 
-Image Sheet() {
-  Image sheet(256, 256);
+Bitmap Sheet() {
+  Bitmap sheet(256, 256);
   for (int y = 0; y < 256; ++y) {
     for (int x = 0; x < 256; ++x) {
       sheet.At(x, y) = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 160,
@@ -66,7 +67,7 @@ void BM_RenderQuads(benchmark::State& state) {
   for (auto _ : state) {
     target->Bind();
     ClearBoundTarget(Color{0.1f, 0.1f, 0.1f, 1.0f}, false);
-    batch->Begin(Mat4::PixelSpace(kWidth, kHeight));
+    batch->Begin(Matrix4x4::PixelSpace(kWidth, kHeight));
     for (std::size_t i = 0; i < quads.size(); ++i) {
       batch->Draw(quads[i], i % 3 == 0 ? nullptr : &sheet);
     }

@@ -97,7 +97,10 @@ BundleCatalog::BundleCatalog(engine::World& world, std::shared_ptr<Fetcher> fetc
   hook_ = world_.AddFrameHook(engine::FrameStage::Poll, [this] { Poll(); });
 }
 
-BundleCatalog::~BundleCatalog() { world_.RemoveFrameHook(hook_); }
+BundleCatalog::~BundleCatalog() {
+  world_.RemoveFrameHook(hook_);
+  world_.RemoveSceneProvider(provider_.get());
+}
 
 std::shared_ptr<CatalogOperation> BundleCatalog::Initialize() {
   if (init_) return init_;

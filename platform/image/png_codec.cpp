@@ -38,7 +38,7 @@ PngResult DecodePng(std::span<const std::uint8_t> bytes) {
                 std::to_string(png.image.height) + " is out of range");
   }
   png.image.format = PNG_FORMAT_RGBA;
-  engine::Image out(static_cast<int>(png.image.width), static_cast<int>(png.image.height));
+  engine::Bitmap out(static_cast<int>(png.image.width), static_cast<int>(png.image.height));
   if (!png_image_finish_read(&png.image, nullptr, out.bytes(), 0, nullptr)) {
     return Fail(std::string("broken PNG: ") + png.image.message);
   }
@@ -56,7 +56,7 @@ PngResult ReadPngFile(const std::filesystem::path& path) {
   return result;
 }
 
-std::vector<std::uint8_t> EncodePng(const engine::Image& image, std::string* error) {
+std::vector<std::uint8_t> EncodePng(const engine::Bitmap& image, std::string* error) {
   auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
     return std::vector<std::uint8_t>{};
@@ -78,7 +78,7 @@ std::vector<std::uint8_t> EncodePng(const engine::Image& image, std::string* err
   return out;
 }
 
-std::string WritePngFile(const std::filesystem::path& path, const engine::Image& image) {
+std::string WritePngFile(const std::filesystem::path& path, const engine::Bitmap& image) {
   std::string error;
   const std::vector<std::uint8_t> bytes = EncodePng(image, &error);
   if (bytes.empty()) return error;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 namespace lumora::platform {
 
 struct PngResult {
-  std::optional<engine::Image> image;
+  std::optional<engine::Bitmap> image;
   std::string error;  // set when image is empty
 };
 
@@ -23,9 +23,9 @@ PngResult DecodePng(std::span<const std::uint8_t> bytes);
 PngResult ReadPngFile(const std::filesystem::path& path);
 
 // Empty on failure, with the reason in *error when given.
-std::vector<std::uint8_t> EncodePng(const engine::Image& image, std::string* error = nullptr);
+std::vector<std::uint8_t> EncodePng(const engine::Bitmap& image, std::string* error = nullptr);
 // Writes through a temporary file beside the target, so a failed write leaves any
 // earlier file in place. Returns the reason on failure, empty on success.
-std::string WritePngFile(const std::filesystem::path& path, const engine::Image& image);
+std::string WritePngFile(const std::filesystem::path& path, const engine::Bitmap& image);
 
 }  // namespace lumora::platform

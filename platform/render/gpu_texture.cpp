@@ -24,8 +24,8 @@ GpuTexture::GpuTexture(int width, int height, const std::uint8_t* rgba, TextureO
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
-GpuTexture::GpuTexture(const engine::Image& image, TextureOptions options) {
-  engine::Image bottomUp = image;
+GpuTexture::GpuTexture(const engine::Bitmap& image, TextureOptions options) {
+  engine::Bitmap bottomUp = image;
   bottomUp.FlipVertically();
   *this = GpuTexture(bottomUp.width(), bottomUp.height(), bottomUp.bytes(), options);
 }

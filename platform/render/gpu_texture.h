@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "platform/render/gl_handle.h"
 
 namespace lumora::platform {
@@ -24,7 +24,7 @@ class GpuTexture {
   GpuTexture(int width, int height, const std::uint8_t* rgba, TextureOptions options = {});
   // The picture's top row ends up at v = 1, so uv (0, 0) is its bottom-left corner, as on
   // every other texture (render targets included).
-  explicit GpuTexture(const engine::Image& image, TextureOptions options = {});
+  explicit GpuTexture(const engine::Bitmap& image, TextureOptions options = {});
 
   // Replaces a region; rows of `rgba` run from y upwards in GL's bottom-up convention.
   void Update(int x, int y, int width, int height, const std::uint8_t* rgba);

@@ -11,17 +11,21 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
-uniform mat4 uViewProjection;
+uniform mat4 uView;
+uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTextureTransform;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vViewDepth;
 void main() {
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
   vColor = aColor;
-  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+  vec4 viewPosition = uView * (uModel * vec4(aPosition, 1.0));
+  vViewDepth = viewPosition.z;
+  gl_Position = uProjection * viewPosition;
 }
 )";
 
@@ -30,18 +34,35 @@ precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vViewDepth;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform bool uLit;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform int uFogKind;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // start, end, density
 out vec4 oColor;
 void main() {
   vec4 base = texture(uTexture, vUv) * uColor * vColor;
   if (uLit) {
     float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
     base.rgb *= uAmbient + uLightColor * diffuse;
+  }
+  if (uFogKind != 0) {
+    float d = max(vViewDepth, 0.0);
+    float visible = 1.0;
+    if (uFogKind == 1) {
+      visible = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    } else if (uFogKind == 2) {
+      visible = exp(-uFogParams.z * d);
+    } else {
+      float k = uFogParams.z * d;
+      visible = exp(-k * k);
+    }
+    base.rgb = mix(uFogColor, base.rgb, visible);
   }
   oColor = base;
 }
@@ -61,10 +82,11 @@ std::unique_ptr<MeshPipeline> MeshPipeline::Create(std::string* error) {
 MeshPipeline::MeshPipeline(ShaderProgram program, GpuTexture white)
     : program_(std::move(program)), white_(std::move(white)) {}
 
-void MeshPipeline::Begin(const Mat4& view, const Mat4& projection, const SceneLighting& lighting) {
-  viewProjection_ = projection * view;
+void MeshPipeline::Begin(const engine::Matrix4x4& view, const engine::Matrix4x4& projection,
+                         const SceneLighting& lighting) {
   program_.Use();
-  glUniformMatrix4fv(program_.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection_.m.data());
+  glUniformMatrix4fv(program_.Uniform("uView"), 1, GL_FALSE, view.m.data());
+  glUniformMatrix4fv(program_.Uniform("uProjection"), 1, GL_FALSE, projection.m.data());
   glUniform1i(program_.Uniform("uTexture"), 0);
   const engine::Vector3 toLight = (-lighting.lightDirection).Normalized();
   glUniform3f(program_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
@@ -73,12 +95,18 @@ void MeshPipeline::Begin(const Mat4& view, const Mat4& projection, const SceneLi
               lighting.lightColor.b * i);
   glUniform3f(program_.Uniform("uAmbient"), lighting.ambient.r, lighting.ambient.g,
               lighting.ambient.b);
+  glUniform1i(program_.Uniform("uFogKind"), static_cast<int>(lighting.fog));
+  glUniform3f(program_.Uniform("uFogColor"), lighting.fogColor.r, lighting.fogColor.g,
+              lighting.fogColor.b);
+  glUniform3f(program_.Uniform("uFogParams"), lighting.fogStart, lighting.fogEnd,
+              lighting.fogDensity);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
 }
 
-void MeshPipeline::Draw(const GpuMesh& mesh, const Mat4& model, const MeshMaterial& material) {
+void MeshPipeline::Draw(const GpuMesh& mesh, const engine::Matrix4x4& model,
+                        const MeshMaterial& material) {
   glUniformMatrix4fv(program_.Uniform("uModel"), 1, GL_FALSE, model.m.data());
   const auto normalMatrix = model.NormalMatrix();
   glUniformMatrix3fv(program_.Uniform("uNormalMatrix"), 1, GL_FALSE, normalMatrix.data());

@@ -5,18 +5,25 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
+#include "engine/render/matrix4x4.h"
 #include "platform/render/gpu_mesh.h"
 #include "platform/render/gpu_texture.h"
-#include "platform/render/mat4.h"
 #include "platform/render/shader_program.h"
 
 namespace lumora::platform {
+
+enum class FogKind { None, Linear, Exponential, ExponentialSquared };
 
 struct SceneLighting {
   engine::Vector3 lightDirection{0, -1, 0};  // the way the light travels
   engine::Color lightColor = engine::Color::White();
   float lightIntensity = 1.0f;  // 0 turns the directional light off
   engine::Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
+  // Fog by distance along the view direction, on lit and unlit materials alike.
+  FogKind fog = FogKind::None;
+  engine::Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
+  float fogStart = 0.0f, fogEnd = 300.0f;  // linear
+  float fogDensity = 0.01f;                // exponential
 };
 
 enum class Shading { Unlit, Lit };
@@ -32,20 +39,20 @@ struct MeshMaterial {
 };
 
 // Unlit (colour x texture x vertex colour) and lit (the same, times ambient plus one
-// Lambert directional light) materials with depth testing.
+// Lambert directional light) materials with depth testing and optional fog.
 class MeshPipeline {
  public:
   static std::unique_ptr<MeshPipeline> Create(std::string* error);
 
-  void Begin(const Mat4& view, const Mat4& projection, const SceneLighting& lighting);
-  void Draw(const GpuMesh& mesh, const Mat4& model, const MeshMaterial& material);
+  void Begin(const engine::Matrix4x4& view, const engine::Matrix4x4& projection,
+             const SceneLighting& lighting);
+  void Draw(const GpuMesh& mesh, const engine::Matrix4x4& model, const MeshMaterial& material);
 
  private:
   MeshPipeline(ShaderProgram program, GpuTexture white);
 
   ShaderProgram program_;
   GpuTexture white_;
-  Mat4 viewProjection_;
 };
 
 }  // namespace lumora::platform

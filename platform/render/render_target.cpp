@@ -49,8 +49,8 @@ void RenderTarget::Bind() const {
   glViewport(0, 0, width(), height());
 }
 
-engine::Image RenderTarget::ReadPixels() const {
-  engine::Image image(width(), height());
+engine::Bitmap RenderTarget::ReadPixels() const {
+  engine::Bitmap image(width(), height());
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width(), height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bytes());

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/math/color.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "platform/render/gpu_texture.h"
 
 namespace lumora::platform {
@@ -18,7 +18,7 @@ class RenderTarget {
   // Makes this the draw target and sets the viewport to all of it.
   void Bind() const;
   // Reads the whole colour buffer back; row 0 of the image is the top of the picture.
-  engine::Image ReadPixels() const;
+  engine::Bitmap ReadPixels() const;
 
   const GpuTexture& colorTexture() const { return color_; }
   int width() const { return color_.width(); }

@@ -84,7 +84,7 @@ SpriteBatch::SpriteBatch(ShaderProgram program, GpuTexture white)
   glBindVertexArray(0);
 }
 
-void SpriteBatch::Begin(const Mat4& projection) {
+void SpriteBatch::Begin(const engine::Matrix4x4& projection) {
   vertices_.clear();
   indices_.clear();
   currentTexture_ = 0;

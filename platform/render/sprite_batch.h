@@ -9,8 +9,8 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
+#include "engine/render/matrix4x4.h"
 #include "platform/render/gpu_texture.h"
-#include "platform/render/mat4.h"
 #include "platform/render/quad_fill.h"
 #include "platform/render/shader_program.h"
 
@@ -42,7 +42,7 @@ class SpriteBatch {
  public:
   static std::unique_ptr<SpriteBatch> Create(std::string* error);
 
-  void Begin(const Mat4& projection);
+  void Begin(const engine::Matrix4x4& projection);
   // A null texture draws the plain colour.
   void Draw(const SpriteQuad& quad, const GpuTexture* texture);
   void End();

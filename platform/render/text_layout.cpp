@@ -80,7 +80,7 @@ TextLayout LayoutText(FontLibrary& fonts, std::string_view utf8, const TextStyle
   TextLayout layout;
   const int size = std::max(1, style.pixelSize);
   layout.pixelSize = size;
-  const FontChain chain = fonts.ChainFor(style.language);
+  const FontChain chain = style.faces.empty() ? fonts.ChainFor(style.language) : style.faces;
   if (chain.empty()) return layout;
 
   // Items of all paragraphs in one array; each line indexes into it.

@@ -18,6 +18,7 @@ struct TextStyle {
   VerticalAlign vertical = VerticalAlign::Top;
   bool wrap = true;      // break lines that are wider than the box
   std::string language;  // picks the CJK face ("ja", "ko", "zh-Hans", ...)
+  FontChain faces;       // when set, used instead of the language's system chain
 };
 
 // A glyph's pen position on its baseline in box space: origin at the box's bottom-left,

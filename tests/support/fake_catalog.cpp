@@ -22,7 +22,8 @@ void FakeCatalog::AddScene(const std::string& key, const std::string& scenePath,
 }
 
 bool FakeCatalog::Fails(const std::string& key) const {
-  return std::find(failing_.begin(), failing_.end(), key) != failing_.end() || !entries_.count(key);
+  return std::find(failing_.begin(), failing_.end(), key) != failing_.end() ||
+         (!entries_.count(key) && !assets_.count(key));
 }
 
 void FakeCatalog::Later(std::function<bool()> step) { pending_.push_back(std::move(step)); }
@@ -89,8 +90,14 @@ std::shared_ptr<engine::SceneOperation> FakeCatalog::LoadScene(const std::string
 std::shared_ptr<engine::AssetOperation> FakeCatalog::LoadAsset(const std::string& key) {
   requests.push_back("asset:" + key);
   auto op = std::make_shared<engine::AssetOperation>();
-  Later([op] {
-    op->Fail("the fake catalog has no assets");
+  Later([this, op, key] {
+    auto it = assets_.find(key);
+    if (it == assets_.end() || !it->second || Fails(key)) {
+      op->Fail("no asset '" + key + "'");
+    } else {
+      op->result = it->second;
+      op->Succeed();
+    }
     return true;
   });
   return op;

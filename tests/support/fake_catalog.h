@@ -22,6 +22,10 @@ class FakeCatalog : public engine::Catalog {
   // `size` bytes must be downloaded before the key counts as cached.
   void AddScene(const std::string& key, const std::string& scenePath, std::int64_t size = 0);
   void FailKey(const std::string& key) { failing_.push_back(key); }
+  // An asset (a sprite, a data asset) that LoadAsset gives for `key`.
+  void AddAsset(const std::string& key, engine::Ref<engine::Object> asset) {
+    assets_[key] = std::move(asset);
+  }
   std::vector<std::string> requests;  // "size:<key>", "load:<key>", "unload:<path>", ...
 
   std::shared_ptr<engine::SizeOperation> GetDownloadSize(const std::string& key) override;
@@ -46,6 +50,7 @@ class FakeCatalog : public engine::Catalog {
   engine::World& world_;
   engine::World::HookId hook_;
   std::map<std::string, Entry> entries_;
+  std::map<std::string, engine::Ref<engine::Object>> assets_;
   std::vector<std::string> failing_;
   std::vector<std::function<bool()>> pending_;  // true when finished
   engine::InternalIdTransform transform_;

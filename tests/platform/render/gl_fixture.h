@@ -8,6 +8,7 @@
 
 #include "platform/render/egl_context.h"
 #include "platform/render/render_target.h"
+#include "software_gl.h"
 
 namespace lumora::platform::testing {
 
@@ -16,10 +17,9 @@ class GlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (context_) return;
+    RasteriseOnTheCallingThread();
     std::string error;
-    // Never destroyed: tearing the context down unloads Mesa's driver before the leak check
-    // runs, and the driver's own process-lifetime allocations then show up as leaks.
-    context_ = EglContext::CreateHeadless(&error).release();
+    context_ = EglContext::CreateHeadless(&error);
     if (!context_) FAIL() << "headless GL is not available: " << error;
   }
   void SetUp() override {
@@ -34,7 +34,7 @@ class GlTest : public ::testing::Test {
     return std::move(*target);
   }
 
-  static inline EglContext* context_ = nullptr;
+  static inline std::unique_ptr<EglContext> context_;
 };
 
 }  // namespace lumora::platform::testing

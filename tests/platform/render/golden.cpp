@@ -22,7 +22,7 @@ bool UpdateRequested() {
 
 }  // namespace
 
-::testing::AssertionResult MatchesGolden(const engine::Image& actual, std::string_view name,
+::testing::AssertionResult MatchesGolden(const engine::Bitmap& actual, std::string_view name,
                                          GoldenTolerance tolerance) {
   const std::filesystem::path reference = GoldenDir() / (std::string(name) + ".png");
   if (UpdateRequested()) {
@@ -35,13 +35,13 @@ bool UpdateRequested() {
     return ::testing::AssertionFailure()
            << expected.error << " (run with LUMORA_UPDATE_GOLDEN=1 to create it)";
   }
-  const engine::Image& want = *expected.image;
+  const engine::Bitmap& want = *expected.image;
   if (want.width() != actual.width() || want.height() != actual.height()) {
     return ::testing::AssertionFailure()
            << "size " << actual.width() << "x" << actual.height()
            << " differs from the reference's " << want.width() << "x" << want.height();
   }
-  engine::Image diff(actual.width(), actual.height(), {0, 0, 0, 255});
+  engine::Bitmap diff(actual.width(), actual.height(), {0, 0, 0, 255});
   long bad = 0;
   int worst = 0;
   for (int y = 0; y < actual.height(); ++y) {

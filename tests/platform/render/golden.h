@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 namespace lumora::platform::testing {
 
@@ -19,7 +19,7 @@ struct GoldenTolerance {
 // Compares `actual` with tests/data/golden/<name>.png. With LUMORA_UPDATE_GOLDEN=1 in the
 // environment it writes the reference instead (and passes). On a mismatch the rendered image
 // and a difference map are written to golden-out/ in the working directory.
-::testing::AssertionResult MatchesGolden(const engine::Image& actual, std::string_view name,
+::testing::AssertionResult MatchesGolden(const engine::Bitmap& actual, std::string_view name,
                                          GoldenTolerance tolerance = {});
 
 }  // namespace lumora::platform::testing

@@ -9,8 +9,8 @@
 namespace lumora::platform {
 namespace {
 
+using engine::Bitmap;
 using engine::Color;
-using engine::Image;
 using engine::MakePrimitive;
 using engine::PrimitiveType;
 using engine::Quaternion;
@@ -28,8 +28,8 @@ class MeshRenderTest : public GlTest {
     ASSERT_TRUE(pipeline_) << error;
   }
 
-  static Mat4 CameraAt(Vector3 position, Vector3 lookAt) {
-    return Mat4::View(position, Quaternion::LookRotation(lookAt - position));
+  static engine::Matrix4x4 CameraAt(Vector3 position, Vector3 lookAt) {
+    return engine::Matrix4x4::View(position, Quaternion::LookRotation(lookAt - position));
   }
 
   std::unique_ptr<MeshPipeline> pipeline_;
@@ -42,12 +42,13 @@ TEST_F(MeshRenderTest, LitSphereMatchesGolden) {
   SceneLighting light;
   light.lightDirection = Vector3{-1, -1, 1};  // from the upper right, behind the camera
   light.ambient = {0.15f, 0.15f, 0.2f, 1};
-  pipeline_->Begin(CameraAt({0, 0, -2.5f}, {0, 0, 0}), Mat4::Perspective(40, 1, 0.1f, 100), light);
+  pipeline_->Begin(CameraAt({0, 0, -2.5f}, {0, 0, 0}),
+                   engine::Matrix4x4::Perspective(40, 1, 0.1f, 100), light);
   const GpuMesh sphere(MakePrimitive(PrimitiveType::Sphere));
   MeshMaterial material;
   material.shading = Shading::Lit;
   material.color = {1.0f, 0.55f, 0.15f, 1};
-  pipeline_->Draw(sphere, Mat4::Identity(), material);
+  pipeline_->Draw(sphere, engine::Matrix4x4::Identity(), material);
   EXPECT_TRUE(MatchesGolden(target.ReadPixels(), "lit_sphere"));
 }
 
@@ -58,7 +59,7 @@ TEST_F(MeshRenderTest, PrimitivesSceneMatchesGolden) {
   SceneLighting light;
   light.lightDirection = Vector3{0.4f, -1.0f, 0.6f};
   pipeline_->Begin(CameraAt({0, 3.0f, -7.0f}, {0, 0.3f, 0}),
-                   Mat4::Perspective(45, 320.0f / 192.0f, 0.1f, 100), light);
+                   engine::Matrix4x4::Perspective(45, 320.0f / 192.0f, 0.1f, 100), light);
   struct Item {
     PrimitiveType type;
     Vector3 position, euler, scale;
@@ -86,8 +87,9 @@ TEST_F(MeshRenderTest, PrimitivesSceneMatchesGolden) {
     MeshMaterial material;
     material.shading = Shading::Lit;
     material.color = item.color;
-    pipeline_->Draw(mesh, Mat4::Trs(item.position, Quaternion::Euler(item.euler), item.scale),
-                    material);
+    pipeline_->Draw(
+        mesh, engine::Matrix4x4::Trs(item.position, Quaternion::Euler(item.euler), item.scale),
+        material);
   }
   EXPECT_TRUE(MatchesGolden(target.ReadPixels(), "primitives"));
 }
@@ -104,11 +106,11 @@ TEST_F(MeshRenderTest, BackFacesAreCulledUnlessAsked) {
   for (const Case c : {Case{-2, true, true}, Case{2, true, false}, Case{2, false, true}}) {
     target.Bind();
     ClearBoundTarget(Color::Black(), true);
-    pipeline_->Begin(CameraAt({0, 0, c.cameraZ}, {0, 0, 0}), Mat4::Perspective(60, 1, 0.1f, 10),
-                     {});
+    pipeline_->Begin(CameraAt({0, 0, c.cameraZ}, {0, 0, 0}),
+                     engine::Matrix4x4::Perspective(60, 1, 0.1f, 10), {});
     MeshMaterial material;
     material.cullBack = c.cull;
-    pipeline_->Draw(quad, Mat4::Identity(), material);
+    pipeline_->Draw(quad, engine::Matrix4x4::Identity(), material);
     const Rgba8 centre = target.ReadPixels().At(8, 8);
     EXPECT_EQ(centre, c.visible ? (Rgba8{255, 255, 255, 255}) : (Rgba8{0, 0, 0, 255}))
         << "camera z " << c.cameraZ << " cull " << c.cull;
@@ -121,11 +123,13 @@ TEST_F(MeshRenderTest, NearerSurfacesHideFartherOnesInAnyDrawOrder) {
   MeshMaterial nearMaterial, farMaterial;
   nearMaterial.color = {1, 0, 0, 1};
   farMaterial.color = {0, 0, 1, 1};
-  const Mat4 nearModel = Mat4::Translation({0, 0, 1}), farModel = Mat4::Translation({0, 0, 3});
+  const engine::Matrix4x4 nearModel = engine::Matrix4x4::Translation({0, 0, 1}),
+                          farModel = engine::Matrix4x4::Translation({0, 0, 3});
   for (bool nearFirst : {true, false}) {
     target.Bind();
     ClearBoundTarget(Color::Black(), true);
-    pipeline_->Begin(Mat4::Identity(), Mat4::Perspective(60, 1, 0.1f, 10), {});
+    pipeline_->Begin(engine::Matrix4x4::Identity(), engine::Matrix4x4::Perspective(60, 1, 0.1f, 10),
+                     {});
     if (nearFirst) pipeline_->Draw(quad, nearModel, nearMaterial);
     pipeline_->Draw(quad, farModel, farMaterial);
     if (!nearFirst) pipeline_->Draw(quad, nearModel, nearMaterial);
@@ -138,10 +142,11 @@ TEST_F(MeshRenderTest, OrthographicSizeMapsWorldUnitsToPixels) {
   RenderTarget target = MakeTarget(64, 64, true);
   target.Bind();
   ClearBoundTarget(Color::Black(), true);
-  pipeline_->Begin(Mat4::Identity(), Mat4::Orthographic(-2, 2, -2, 2, 0.1f, 10), {});
-  pipeline_->Draw(GpuMesh(MakePrimitive(PrimitiveType::Quad)), Mat4::Translation({0, 0, 5}),
-                  MeshMaterial{});
-  const Image image = target.ReadPixels();
+  pipeline_->Begin(engine::Matrix4x4::Identity(),
+                   engine::Matrix4x4::Orthographic(-2, 2, -2, 2, 0.1f, 10), {});
+  pipeline_->Draw(GpuMesh(MakePrimitive(PrimitiveType::Quad)),
+                  engine::Matrix4x4::Translation({0, 0, 5}), MeshMaterial{});
+  const Bitmap image = target.ReadPixels();
   int lit = 0;
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) lit += image.At(x, y).r > 128 ? 1 : 0;
@@ -158,12 +163,13 @@ TEST_F(MeshRenderTest, LightFacingSideIsBrighterThanAmbientSide) {
   SceneLighting light;
   light.lightDirection = {-1, 0, 0};  // travelling towards -x: lights the +x side
   light.ambient = {0.1f, 0.1f, 0.1f, 1};
-  pipeline_->Begin(Mat4::View({0, 0, -2}, Quaternion::Identity()),
-                   Mat4::Perspective(50, 1, 0.1f, 10), light);
+  pipeline_->Begin(engine::Matrix4x4::View({0, 0, -2}, Quaternion::Identity()),
+                   engine::Matrix4x4::Perspective(50, 1, 0.1f, 10), light);
   MeshMaterial material;
   material.shading = Shading::Lit;
-  pipeline_->Draw(GpuMesh(MakePrimitive(PrimitiveType::Sphere)), Mat4::Identity(), material);
-  const Image image = target.ReadPixels();
+  pipeline_->Draw(GpuMesh(MakePrimitive(PrimitiveType::Sphere)), engine::Matrix4x4::Identity(),
+                  material);
+  const Bitmap image = target.ReadPixels();
   // +x is to the right on screen in this frame.
   EXPECT_GT(image.At(44, 32).r, 150);
   EXPECT_LT(image.At(20, 32).r, 40);

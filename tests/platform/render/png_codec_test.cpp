@@ -10,11 +10,11 @@
 namespace lumora::platform {
 namespace {
 
-using engine::Image;
+using engine::Bitmap;
 using engine::Rgba8;
 
-Image Gradient(int w, int h) {
-  Image image(w, h);
+Bitmap Gradient(int w, int h) {
+  Bitmap image(w, h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       image.At(x, y) = {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 9),
@@ -24,7 +24,7 @@ Image Gradient(int w, int h) {
   return image;
 }
 
-class TempDir : public ::testing::Test {
+class PngFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
@@ -38,7 +38,7 @@ class TempDir : public ::testing::Test {
 };
 
 TEST(PngCodec, RoundTripsEveryChannelExactly) {
-  const Image image = Gradient(37, 11);
+  const Bitmap image = Gradient(37, 11);
   const std::vector<std::uint8_t> png = EncodePng(image);
   ASSERT_FALSE(png.empty());
   const PngResult decoded = DecodePng(png);
@@ -89,19 +89,19 @@ TEST(PngCodec, RejectsBrokenDataWithAReason) {
 }
 
 TEST(PngCodec, RefusesPicturesLargerThanTheLimit) {
-  const PngResult result = DecodePng(EncodePng(Image(kMaxPngSide + 1, 1)));
+  const PngResult result = DecodePng(EncodePng(Bitmap(kMaxPngSide + 1, 1)));
   ASSERT_FALSE(result.image);
   EXPECT_NE(result.error.find("out of range"), std::string::npos) << result.error;
 }
 
 TEST(PngCodec, EncodingAnEmptyImageFails) {
   std::string error;
-  EXPECT_TRUE(EncodePng(Image{}, &error).empty());
+  EXPECT_TRUE(EncodePng(Bitmap{}, &error).empty());
   EXPECT_FALSE(error.empty());
 }
 
-TEST_F(TempDir, WritesAndReadsFiles) {
-  const Image image = Gradient(5, 3);
+TEST_F(PngFileTest, WritesAndReadsFiles) {
+  const Bitmap image = Gradient(5, 3);
   const std::filesystem::path path = dir_ / "shot.png";
   ASSERT_EQ(WritePngFile(path, image), "");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "shot.png.part"));
@@ -110,16 +110,16 @@ TEST_F(TempDir, WritesAndReadsFiles) {
   EXPECT_EQ(*read.image, image);
 }
 
-TEST_F(TempDir, AFailedWriteKeepsTheEarlierFile) {
+TEST_F(PngFileTest, AFailedWriteKeepsTheEarlierFile) {
   const std::filesystem::path path = dir_ / "keep.png";
   ASSERT_EQ(WritePngFile(path, Gradient(4, 4)), "");
-  EXPECT_NE(WritePngFile(path, Image{}), "");
+  EXPECT_NE(WritePngFile(path, Bitmap{}), "");
   const PngResult read = ReadPngFile(path);
   ASSERT_TRUE(read.image) << read.error;
   EXPECT_EQ(*read.image, Gradient(4, 4));
 }
 
-TEST_F(TempDir, ReportsMissingAndUnwritablePaths) {
+TEST_F(PngFileTest, ReportsMissingAndUnwritablePaths) {
   const PngResult missing = ReadPngFile(dir_ / "missing.png");
   EXPECT_FALSE(missing.image);
   EXPECT_NE(missing.error.find("missing.png"), std::string::npos) << missing.error;

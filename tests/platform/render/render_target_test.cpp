@@ -7,8 +7,8 @@
 namespace lumora::platform {
 namespace {
 
+using engine::Bitmap;
 using engine::Color;
-using engine::Image;
 using engine::Rgba8;
 using testing::GlTest;
 
@@ -27,7 +27,7 @@ TEST_F(RenderTargetTest, ClearColourReadsBackExactly) {
   RenderTarget target = MakeTarget(8, 4);
   target.Bind();
   ClearBoundTarget(Color{1.0f, 0.5f, 0.0f, 1.0f}, false);
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   ASSERT_EQ(image.width(), 8);
   ASSERT_EQ(image.height(), 4);
   EXPECT_EQ(image.At(0, 0), (Rgba8{255, 128, 0, 255}));
@@ -38,26 +38,26 @@ TEST_F(RenderTargetTest, PixelSpaceIsBottomUpAndReadBackIsTopDown) {
   RenderTarget target = MakeTarget(4, 4);
   target.Bind();
   ClearBoundTarget(Color::Black(), false);
-  batch_->Begin(Mat4::PixelSpace(4, 4));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(4, 4));
   SpriteQuad quad = SpriteQuad::Rect(0, 0, 1, 1);  // the bottom-left pixel
   quad.color = {1, 0, 0, 1};
   batch_->Draw(quad, nullptr);
   batch_->End();
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   EXPECT_EQ(image.At(0, 3), (Rgba8{255, 0, 0, 255}));  // last row of the file is the bottom
   EXPECT_EQ(image.At(0, 0), (Rgba8{0, 0, 0, 255}));
   EXPECT_EQ(image.At(3, 3), (Rgba8{0, 0, 0, 255}));
 }
 
 TEST_F(RenderTargetTest, ImageTexturesKeepTheirTopRowAtTheTop) {
-  Image picture(2, 2);
+  Bitmap picture(2, 2);
   picture.At(0, 0) = picture.At(1, 0) = {255, 0, 0, 255};  // top row red
   picture.At(0, 1) = picture.At(1, 1) = {0, 0, 255, 255};  // bottom row blue
   const GpuTexture texture(picture, {TextureFilter::Nearest, TextureWrap::Clamp});
   RenderTarget target = MakeTarget(2, 2);
   target.Bind();
   ClearBoundTarget(Color::Black(), false);
-  batch_->Begin(Mat4::PixelSpace(2, 2));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(2, 2));
   batch_->Draw(SpriteQuad::Rect(0, 0, 2, 2), &texture);
   batch_->End();
   EXPECT_EQ(target.ReadPixels(), picture);
@@ -67,7 +67,7 @@ TEST_F(RenderTargetTest, RenderTargetTextureCanBeDrawnAgain) {
   RenderTarget first = MakeTarget(2, 2);
   first.Bind();
   ClearBoundTarget(Color::Black(), false);
-  batch_->Begin(Mat4::PixelSpace(2, 2));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(2, 2));
   SpriteQuad top = SpriteQuad::Rect(0, 1, 2, 1);
   top.color = {0, 1, 0, 1};
   batch_->Draw(top, nullptr);
@@ -75,7 +75,7 @@ TEST_F(RenderTargetTest, RenderTargetTextureCanBeDrawnAgain) {
 
   RenderTarget second = MakeTarget(2, 2);
   second.Bind();
-  batch_->Begin(Mat4::PixelSpace(2, 2));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(2, 2));
   batch_->Draw(SpriteQuad::Rect(0, 0, 2, 2), &first.colorTexture());
   batch_->End();
   EXPECT_EQ(second.ReadPixels(), first.ReadPixels());

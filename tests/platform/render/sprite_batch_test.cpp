@@ -10,8 +10,8 @@
 namespace lumora::platform {
 namespace {
 
+using engine::Bitmap;
 using engine::Color;
-using engine::Image;
 using engine::Rgba8;
 using engine::Vector2;
 using testing::GlTest;
@@ -29,10 +29,10 @@ class SpriteBatchTest : public GlTest {
 };
 
 // A 2x2 sheet of coloured cells with white borders, drawn from its cells.
-Image SpriteSheet() {
+Bitmap SpriteSheet() {
   const Rgba8 cells[2][2] = {{{230, 60, 60, 255}, {60, 200, 80, 255}},
                              {{60, 90, 230, 255}, {240, 200, 40, 255}}};
-  Image sheet(64, 64);
+  Bitmap sheet(64, 64);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
       const bool border = x % 32 < 3 || x % 32 > 28 || y % 32 < 3 || y % 32 > 28;
@@ -50,7 +50,7 @@ TEST_F(SpriteBatchTest, QuadSceneMatchesGolden) {
   RenderTarget target = MakeTarget(256, 256);
   target.Bind();
   ClearBoundTarget(Color{0.10f, 0.12f, 0.20f, 1.0f}, false);
-  batch_->Begin(Mat4::PixelSpace(256, 256));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(256, 256));
 
   SpriteQuad red = SpriteQuad::Rect(16, 176, 64, 64);
   red.color = {0.9f, 0.2f, 0.2f, 1};
@@ -113,12 +113,12 @@ TEST_F(SpriteBatchTest, FillsCoverTheExpectedSide) {
   for (const Case& c : cases) {
     target.Bind();
     ClearBoundTarget(Color::Black(), false);
-    batch_->Begin(Mat4::PixelSpace(100, 100));
+    batch_->Begin(engine::Matrix4x4::PixelSpace(100, 100));
     SpriteQuad quad = SpriteQuad::Rect(0, 0, 100, 100);
     quad.fill = c.fill;
     batch_->Draw(quad, nullptr);
     batch_->End();
-    const Image image = target.ReadPixels();
+    const Bitmap image = target.ReadPixels();
     auto at = [&](Vector2 p) {
       return image.At(static_cast<int>(p.x), 99 - static_cast<int>(p.y));
     };
@@ -134,18 +134,18 @@ TEST_F(SpriteBatchTest, BatchesUntilTheTextureChanges) {
   const GpuTexture a(1, 1, pixel), b(1, 1, pixel);
   RenderTarget target = MakeTarget(64, 64);
   target.Bind();
-  batch_->Begin(Mat4::PixelSpace(64, 64));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(64, 64));
   for (int i = 0; i < 500; ++i) batch_->Draw(SpriteQuad::Rect(i % 60, i % 50, 4, 4), &a);
   batch_->End();
   EXPECT_EQ(batch_->drawCalls(), 1);
 
-  batch_->Begin(Mat4::PixelSpace(64, 64));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(64, 64));
   for (int i = 0; i < 6; ++i) batch_->Draw(SpriteQuad::Rect(0, 0, 4, 4), i % 2 ? &a : &b);
   batch_->End();
   EXPECT_EQ(batch_->drawCalls(), 6);
 
   // Plain colour quads join the open batch whatever its texture.
-  batch_->Begin(Mat4::PixelSpace(64, 64));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(64, 64));
   for (int i = 0; i < 6; ++i) batch_->Draw(SpriteQuad::Rect(0, 0, 4, 4), i % 2 ? &a : nullptr);
   batch_->Draw(SpriteQuad::Rect(0, 0, 4, 4), &b);
   batch_->Draw(SpriteQuad::Rect(0, 0, 4, 4), nullptr);
@@ -159,14 +159,14 @@ TEST_F(SpriteBatchTest, PlainQuadsInATexturedBatchIgnoreTheTexture) {
   RenderTarget target = MakeTarget(2, 1);
   target.Bind();
   ClearBoundTarget(Color::Black(), false);
-  batch_->Begin(Mat4::PixelSpace(2, 1));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(2, 1));
   batch_->Draw(SpriteQuad::Rect(0, 0, 1, 1), &texture);
   SpriteQuad plain = SpriteQuad::Rect(1, 0, 1, 1);
   plain.color = {0, 1, 0, 1};
   batch_->Draw(plain, nullptr);
   batch_->End();
   EXPECT_EQ(batch_->drawCalls(), 1);
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   EXPECT_EQ(image.At(0, 0), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(image.At(1, 0), (Rgba8{0, 255, 0, 255}));
 }
@@ -175,7 +175,7 @@ TEST_F(SpriteBatchTest, SplitsBatchesLargerThanSixteenBitIndices) {
   RenderTarget target = MakeTarget(16, 16);
   target.Bind();
   ClearBoundTarget(Color::Black(), false);
-  batch_->Begin(Mat4::PixelSpace(16, 16));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(16, 16));
   // 20000 quads are 80000 vertices; the last one must still land on its own pixel.
   for (int i = 0; i < 20000; ++i) {
     SpriteQuad quad = SpriteQuad::Rect(0, 0, 1, 1);
@@ -187,7 +187,7 @@ TEST_F(SpriteBatchTest, SplitsBatchesLargerThanSixteenBitIndices) {
   }
   batch_->End();
   EXPECT_EQ(batch_->drawCalls(), 2);
-  const Image image = target.ReadPixels();
+  const Bitmap image = target.ReadPixels();
   EXPECT_EQ(image.At(15, 0), (Rgba8{0, 255, 0, 255}));
   EXPECT_EQ(image.At(0, 15), (Rgba8{255, 255, 255, 255}));
 }

@@ -41,7 +41,7 @@ TEST_F(TextRenderTest, FourScriptsMatchGolden) {
   RenderTarget target = MakeTarget(480, 360);
   target.Bind();
   ClearBoundTarget(Color{0.96f, 0.94f, 0.90f, 1.0f}, false);
-  batch_->Begin(Mat4::PixelSpace(480, 360));
+  batch_->Begin(engine::Matrix4x4::PixelSpace(480, 360));
   const Color ink{0.10f, 0.10f, 0.15f, 1.0f};
   TextStyle style;
   style.pixelSize = 30;

@@ -13,10 +13,10 @@ struct Rgba8 {
 
 // An 8-bit RGBA picture in memory. Row 0 is the top row, as in image files; GPU read-back
 // converts from the bottom-up order of the framebuffer.
-class Image {
+class Bitmap {
  public:
-  Image() = default;
-  Image(int width, int height, Rgba8 fill = {});
+  Bitmap() = default;
+  Bitmap(int width, int height, Rgba8 fill = {});
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -34,7 +34,7 @@ class Image {
 
   void FlipVertically();
 
-  friend bool operator==(const Image&, const Image&) = default;
+  friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
  private:
   std::size_t Index(int x, int y) const {

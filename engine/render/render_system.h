@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/bitmap.h"
+
+namespace lumora::engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class Renderer;
+class RenderTexture;
+class SpriteRenderer;
+
+// The world's render model: every enabled camera, renderer and light, in the order they
+// were enabled. In the frame's render step it hands itself to the world's Renderer service,
+// if there is one. Reached as world.Global<RenderSystem>().
+class RenderSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem();
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  World& world() const { return world_; }
+  Renderer* renderer() const;
+
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
+  const std::vector<SpriteRenderer*>& spriteRenderers() const { return spriteRenderers_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+
+  // Cameras with a target texture first, then screen cameras; each group by depth, lowest
+  // first, ties in enable order.
+  std::vector<Camera*> CamerasInRenderOrder() const;
+  // The first enabled camera tagged "MainCamera".
+  Camera* mainCamera() const;
+  // The brightest enabled directional light.
+  Light* mainLight() const;
+
+  // Through the renderer: false, or the texture's blank image, without one.
+  bool RenderCamera(Camera& camera);
+  Bitmap ReadPixels(const RenderTexture& texture);
+  bool ReadScreen(Bitmap& out);
+
+  void Register(Camera& camera);
+  void Unregister(Camera& camera);
+  void Register(MeshRenderer& renderer);
+  void Unregister(MeshRenderer& renderer);
+  void Register(SpriteRenderer& renderer);
+  void Unregister(SpriteRenderer& renderer);
+  void Register(Light& light);
+  void Unregister(Light& light);
+
+ private:
+  World& world_;
+  World::HookId hook_;
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> meshRenderers_;
+  std::vector<SpriteRenderer*> spriteRenderers_;
+  std::vector<Light*> lights_;
+};
+
+// Provides `renderer` as the world's Renderer service and makes sure the render step runs
+// from the next frame on, even before any camera exists (the screen is then cleared).
+void AttachRenderer(World& world, std::shared_ptr<Renderer> renderer);
+
+}  // namespace lumora::engine

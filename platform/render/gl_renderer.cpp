@@ -1,0 +1,314 @@
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/screen.h"
+
+namespace lumora::platform {
+
+using engine::Camera;
+using engine::Color;
+using engine::Material;
+using engine::Matrix4x4;
+using engine::Vector3;
+
+namespace {
+
+// What a mesh renderer without a material shows: loud, so the omission is seen.
+constexpr Color kMissingMaterialColor{1, 0, 1, 1};
+
+template <class Map>
+void DropDead(Map& map, auto alive) {
+  std::erase_if(map, [&](const auto& item) { return !alive(item.second); });
+}
+
+SceneLighting Lighting(engine::RenderSystem& scene) {
+  const engine::RenderSettings& settings = scene.world().Global<engine::RenderSettings>();
+  SceneLighting lighting;
+  lighting.ambient = settings.ambientLight;
+  if (const engine::Light* light = scene.mainLight()) {
+    lighting.lightDirection = light->transform().forward();
+    lighting.lightColor = light->color;
+    lighting.lightIntensity = light->intensity;
+  } else {
+    lighting.lightIntensity = 0;
+  }
+  if (settings.fog) {
+    static constexpr FogKind kKinds[] = {FogKind::Linear, FogKind::Exponential,
+                                         FogKind::ExponentialSquared};
+    lighting.fog = kKinds[static_cast<int>(settings.fogMode)];
+    lighting.fogColor = settings.fogColor;
+    lighting.fogStart = settings.fogStartDistance;
+    lighting.fogEnd = settings.fogEndDistance;
+    lighting.fogDensity = settings.fogDensity;
+  }
+  return lighting;
+}
+
+MeshMaterial Describe(const Material& material) {
+  MeshMaterial out;
+  out.shading = material.shader == "Unlit" ? Shading::Unlit : Shading::Lit;
+  out.color = material.color();
+  out.textureScale = material.mainTextureScale();
+  out.textureOffset = material.mainTextureOffset();
+  out.transparent = material.isTransparent();
+  out.cullBack = !material.HasProperty("_Cull") || material.GetFloat("_Cull") != 0.0f;
+  return out;
+}
+
+Matrix4x4 ModelMatrix(const engine::Transform& t) {
+  return Matrix4x4::Trs(t.position(), t.rotation(), t.lossyScale());
+}
+
+// One blended draw, waiting to be sorted.
+struct Blended {
+  int sortingOrder;
+  float distance;
+  const GpuMesh* mesh;
+  Matrix4x4 model;
+  MeshMaterial material;
+};
+
+}  // namespace
+
+std::shared_ptr<GlRenderer> GlRenderer::CreateHeadless(std::string* error) {
+  std::unique_ptr<EglContext> context = EglContext::CreateHeadless(error);
+  if (!context) return nullptr;
+  std::unique_ptr<MeshPipeline> pipeline = MeshPipeline::Create(error);
+  if (!pipeline) return nullptr;
+  std::string fontError;
+  std::unique_ptr<UiDrawer> ui = UiDrawer::Create(error, &fontError);
+  if (!ui) return nullptr;
+  return std::shared_ptr<GlRenderer>(
+      new GlRenderer(std::move(context), std::move(pipeline), std::move(ui), std::move(fontError)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, std::unique_ptr<MeshPipeline> pipeline,
+                       std::unique_ptr<UiDrawer> ui, std::string fontError)
+    : context_(std::move(context)),
+      pipeline_(std::move(pipeline)),
+      ui_(std::move(ui)),
+      fontError_(std::move(fontError)) {}
+
+void GlRenderer::Prune() {
+  DropDead(meshes_, [](const MeshEntry& e) { return static_cast<bool>(e.mesh); });
+  DropDead(textures_, [](const TextureEntry& e) { return static_cast<bool>(e.texture); });
+  DropDead(targets_, [](const TargetEntry& e) { return static_cast<bool>(e.texture); });
+}
+
+RenderTarget& GlRenderer::ScreenTarget(engine::World& world) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  const engine::Screen& screen = world.Global<engine::Screen>();
+  const int width = std::clamp(screen.width, 1, maxSize);
+  const int height = std::clamp(screen.height, 1, maxSize);
+  if (!screen_ || screen_->width() != width || screen_->height() != height) {
+    // In range, so creation cannot fail for the size.
+    screen_ = RenderTarget::Create(width, height, true, nullptr);
+    screenDrawn_ = false;
+  }
+  return *screen_;
+}
+
+GlRenderer::TargetEntry* GlRenderer::Target(engine::RenderTexture& texture) {
+  TargetEntry& entry = targets_[texture.instanceId()];
+  if (!entry.target || entry.target->width() != texture.width() ||
+      entry.target->height() != texture.height()) {
+    std::string error;
+    std::optional<RenderTarget> made =
+        RenderTarget::Create(texture.width(), texture.height(), texture.depthBits() > 0, &error);
+    if (!made) {
+      targets_.erase(texture.instanceId());
+      return nullptr;
+    }
+    entry.texture = &texture;
+    entry.target = std::make_unique<RenderTarget>(std::move(*made));
+    entry.drawn = false;
+  }
+  return &entry;
+}
+
+const GpuMesh* GlRenderer::Upload(engine::Mesh& mesh) {
+  MeshEntry& entry = meshes_[mesh.instanceId()];
+  if (!entry.gpu || entry.version != mesh.version()) {
+    entry.mesh = &mesh;
+    entry.version = mesh.version();
+    entry.gpu = mesh.data().Validate().empty() ? std::make_unique<GpuMesh>(mesh.data()) : nullptr;
+  }
+  return entry.gpu.get();
+}
+
+const GpuTexture* GlRenderer::Upload(const engine::Ref<engine::Texture>& texture) {
+  if (!texture) return nullptr;
+  if (auto* renderTexture = dynamic_cast<engine::RenderTexture*>(texture.Get())) {
+    TargetEntry* entry = Target(*renderTexture);
+    return entry ? &entry->target->colorTexture() : nullptr;
+  }
+  if (texture->image().empty()) return nullptr;
+  TextureEntry& entry = textures_[texture->instanceId()];
+  if (!entry.gpu || entry.version != texture->version()) {
+    entry.texture = texture;
+    entry.version = texture->version();
+    const TextureOptions options{
+        texture->filterMode == engine::FilterMode::Point ? TextureFilter::Nearest
+                                                         : TextureFilter::Linear,
+        texture->wrapMode == engine::WrapMode::Repeat ? TextureWrap::Repeat : TextureWrap::Clamp,
+        false};
+    entry.gpu = std::make_unique<GpuTexture>(texture->image(), options);
+  }
+  return entry.gpu.get();
+}
+
+bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
+  engine::World& world = scene.world();
+  RenderTarget* target = nullptr;
+  TargetEntry* textureTarget = nullptr;
+  if (camera.targetTexture) {
+    textureTarget = Target(*camera.targetTexture);
+    if (!textureTarget) return false;
+    target = textureTarget->target.get();
+  } else {
+    target = &ScreenTarget(world);
+  }
+  target->Bind();
+  const int x = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(target->width())));
+  const int y = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(target->height())));
+  glViewport(x, y, camera.pixelWidth(), camera.pixelHeight());
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, camera.pixelWidth(), camera.pixelHeight());
+  switch (camera.clearFlags) {
+    case engine::CameraClearFlags::Skybox:
+      ClearBoundTarget(world.Global<engine::RenderSettings>().skyboxClearColor(), true);
+      break;
+    case engine::CameraClearFlags::SolidColor:
+      ClearBoundTarget(camera.backgroundColor, true);
+      break;
+    case engine::CameraClearFlags::DepthOnly:
+      ClearBoundTarget(std::nullopt, true);
+      break;
+    case engine::CameraClearFlags::Nothing:
+      break;
+  }
+
+  const Matrix4x4 view = camera.worldToCameraMatrix();
+  pipeline_->Begin(view, camera.projectionMatrix(), Lighting(scene));
+  std::vector<Blended> blended;
+  auto distance = [&](const engine::Transform& t) { return view.MultiplyPoint3x4(t.position()).z; };
+
+  for (engine::MeshRenderer* renderer : scene.meshRenderers()) {
+    const engine::SceneObject& object = renderer->sceneObject();
+    if (!camera.CanSee(object)) continue;
+    const auto* filter = object.GetComponent<engine::MeshFilter>();
+    if (!filter || !filter->mesh) continue;
+    const GpuMesh* mesh = Upload(*filter->mesh);
+    if (!mesh) continue;
+    MeshMaterial material;
+    if (const Material* m = renderer->renderMaterial()) {
+      material = Describe(*m);
+      material.texture = Upload(m->mainTexture());
+    } else {
+      material.color = kMissingMaterialColor;
+    }
+    const Matrix4x4 model = ModelMatrix(object.transform());
+    if (material.transparent) {
+      blended.push_back({0, distance(object.transform()), mesh, model, material});
+    } else {
+      pipeline_->Draw(*mesh, model, material);
+    }
+  }
+
+  for (engine::SpriteRenderer* renderer : scene.spriteRenderers()) {
+    const engine::SceneObject& object = renderer->sceneObject();
+    if (!camera.CanSee(object) || !renderer->sprite) continue;
+    const GpuMesh* quad = Upload(engine::PrimitiveMesh(world, engine::PrimitiveType::Quad));
+    const engine::Sprite& sprite = *renderer->sprite;
+    MeshMaterial material;
+    if (const Material* m = renderer->sharedMaterial.Get())
+      material = Describe(*m);
+    else
+      material.shading = Shading::Unlit;
+    material.color = material.color * renderer->color;
+    material.texture = Upload(sprite.texture);
+    material.textureOffset = sprite.uvMin();
+    material.textureScale = sprite.uvMax() - sprite.uvMin();
+    material.transparent = true;
+    material.cullBack = false;  // a flipped sprite shows its back
+    // The unit quad, scaled to the sprite's world size and moved so the pivot is at the
+    // object's origin; a flip mirrors it.
+    const engine::Vector2 size = sprite.worldSize();
+    const Matrix4x4 local = Matrix4x4::Translation({(0.5f - sprite.pivot.x) * size.x,
+                                                    (0.5f - sprite.pivot.y) * size.y, 0}) *
+                            Matrix4x4::Scaling({renderer->flipX ? -size.x : size.x,
+                                                renderer->flipY ? -size.y : size.y, 1});
+    blended.push_back({renderer->sortingOrder, distance(object.transform()), quad,
+                       ModelMatrix(object.transform()) * local, material});
+  }
+
+  std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.distance > b.distance;
+  });
+  for (const Blended& item : blended) pipeline_->Draw(*item.mesh, item.model, item.material);
+
+  glDisable(GL_SCISSOR_TEST);
+  if (textureTarget) {
+    textureTarget->drawn = true;
+  } else {
+    screenDrawn_ = true;
+  }
+  return true;
+}
+
+void GlRenderer::RenderFrame(engine::RenderSystem& scene) {
+  context_->MakeCurrent();
+  Prune();
+  engine::World& world = scene.world();
+  if (!fontError_.empty()) {
+    world.log().Error("UI texts are not drawn: " + fontError_);
+    fontError_.clear();
+  }
+  // Parts of the screen no camera covers read black, not what the last frame left.
+  RenderTarget& screen = ScreenTarget(world);
+  screen.Bind();
+  ClearBoundTarget(Color::Black(), true);
+  screenDrawn_ = true;
+  for (Camera* camera : scene.CamerasInRenderOrder()) DrawCamera(scene, *camera);
+  screen.Bind();
+  ui_->Draw(world, screen.width(), screen.height(),
+            [this](const engine::Ref<engine::Texture>& texture) { return Upload(texture); });
+}
+
+bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {
+  context_->MakeCurrent();
+  Prune();
+  return DrawCamera(scene, camera);
+}
+
+bool GlRenderer::ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) {
+  auto it = targets_.find(texture.instanceId());
+  if (it == targets_.end() || !it->second.drawn || !it->second.texture) return false;
+  context_->MakeCurrent();
+  out = it->second.target->ReadPixels();
+  return true;
+}
+
+bool GlRenderer::ReadScreen(engine::Bitmap& out) {
+  if (!screen_ || !screenDrawn_) return false;
+  context_->MakeCurrent();
+  out = screen_->ReadPixels();
+  return true;
+}
+
+}  // namespace lumora::platform

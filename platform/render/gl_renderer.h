@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/ref.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "platform/render/egl_context.h"
+#include "platform/render/gpu_mesh.h"
+#include "platform/render/gpu_texture.h"
+#include "platform/render/mesh_pipeline.h"
+#include "platform/render/render_target.h"
+#include "platform/render/ui_drawer.h"
+
+namespace lumora::engine {
+class Camera;
+class World;
+}  // namespace lumora::engine
+
+namespace lumora::platform {
+
+// Draws a world's render model with OpenGL ES 3: the cameras, then the screen-space UI over
+// them. The screen is an offscreen target of the world's Screen size (a window shows it;
+// headless runs read it back). Meshes and textures
+// are uploaded on first use and again when their version changes; GPU copies of destroyed
+// assets are dropped at the next frame.
+class GlRenderer final : public engine::Renderer {
+ public:
+  // With its own headless EGL context, made current whenever the renderer works.
+  static std::shared_ptr<GlRenderer> CreateHeadless(std::string* error);
+
+  void RenderFrame(engine::RenderSystem& scene) override;
+  bool RenderCamera(engine::RenderSystem& scene, engine::Camera& camera) override;
+  bool ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) override;
+  bool ReadScreen(engine::Bitmap& out) override;
+
+  const EglContext& context() const { return *context_; }
+  // Draw calls the UI took in the last frame.
+  int uiDrawCalls() const { return ui_->drawCalls(); }
+
+ private:
+  struct MeshEntry {
+    engine::Ref<engine::Mesh> mesh;
+    std::uint64_t version = 0;
+    std::unique_ptr<GpuMesh> gpu;
+  };
+  struct TextureEntry {
+    engine::Ref<engine::Texture> texture;
+    std::uint64_t version = 0;
+    std::unique_ptr<GpuTexture> gpu;
+  };
+  struct TargetEntry {
+    engine::Ref<engine::RenderTexture> texture;
+    std::unique_ptr<RenderTarget> target;
+    bool drawn = false;
+  };
+
+  GlRenderer(std::unique_ptr<EglContext> context, std::unique_ptr<MeshPipeline> pipeline,
+             std::unique_ptr<UiDrawer> ui, std::string fontError);
+  void Prune();
+  RenderTarget& ScreenTarget(engine::World& world);
+  TargetEntry* Target(engine::RenderTexture& texture);
+  const GpuMesh* Upload(engine::Mesh& mesh);
+  const GpuTexture* Upload(const engine::Ref<engine::Texture>& texture);
+  bool DrawCamera(engine::RenderSystem& scene, engine::Camera& camera);
+
+  // Declared first, so GPU objects below are released while it is still alive.
+  std::unique_ptr<EglContext> context_;
+  std::unique_ptr<MeshPipeline> pipeline_;
+  std::unique_ptr<UiDrawer> ui_;
+  std::string fontError_;  // logged once, at the first frame
+  std::optional<RenderTarget> screen_;
+  bool screenDrawn_ = false;
+  std::unordered_map<std::uint64_t, MeshEntry> meshes_;
+  std::unordered_map<std::uint64_t, TextureEntry> textures_;
+  std::unordered_map<std::uint64_t, TargetEntry> targets_;
+};
+
+}  // namespace lumora::platform

@@ -1,0 +1,258 @@
+#include "platform/render/ui_drawer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/render/matrix4x4.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "platform/render/text_draw.h"
+#include "platform/render/utf8.h"
+
+namespace lumora::platform {
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+FillMethod ToFill(engine::Image::FillMethod method) {
+  switch (method) {
+    case engine::Image::FillMethod::Horizontal:
+      return FillMethod::Horizontal;
+    case engine::Image::FillMethod::Vertical:
+      return FillMethod::Vertical;
+    case engine::Image::FillMethod::Radial90:
+    case engine::Image::FillMethod::Radial180:
+    case engine::Image::FillMethod::Radial360:
+      break;
+  }
+  return FillMethod::Radial360;
+}
+
+// Corners of `r` (in the element's own space) on the screen.
+std::array<Vector2, 4> ScreenCorners(const engine::Transform& t, engine::Rect r) {
+  return {{t.TransformPoint({r.x, r.y, 0}).xy(), t.TransformPoint({r.x, r.y + r.height, 0}).xy(),
+           t.TransformPoint({r.x + r.width, r.y + r.height, 0}).xy(),
+           t.TransformPoint({r.x + r.width, r.y, 0}).xy()}};
+}
+
+// The largest rect of the picture's aspect that fits in `r`, centred.
+engine::Rect FitAspect(engine::Rect r, float pictureWidth, float pictureHeight) {
+  if (pictureWidth <= 0 || pictureHeight <= 0 || r.width <= 0 || r.height <= 0) return r;
+  const float aspect = pictureWidth / pictureHeight;
+  if (r.width / r.height > aspect) {
+    const float w = r.height * aspect;
+    return {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+  }
+  const float h = r.width / aspect;
+  return {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+}
+
+bool Contains(const std::string& haystack, std::string_view needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// The CJK face a text wants: named by its font ("Noto Sans KR", "...-SC"), else read from
+// the script (Hangul: Korean, kana: Japanese, other Han: simplified Chinese).
+std::string LanguageFor(const engine::Font* font, const std::string& text) {
+  if (font) {
+    std::string name = font->fontName + " " + font->path;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (Contains(name, "KR") || Contains(name, "KOREAN")) return "ko";
+    if (Contains(name, "TC") || Contains(name, "HANT")) return "zh-Hant";
+    if (Contains(name, "SC") || Contains(name, "CHINESE") || Contains(name, "HANS")) {
+      return "zh-Hans";
+    }
+    if (Contains(name, "JP") || Contains(name, "JAPANESE")) return "ja";
+  }
+  bool han = false;
+  for (char32_t cp : DecodeUtf8(text)) {
+    if ((cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF)) return "ko";
+    if (cp >= 0x3040 && cp <= 0x30FF) return "ja";
+    han = han || (cp >= 0x4E00 && cp <= 0x9FFF);
+  }
+  return han ? "zh-Hans" : "en";
+}
+
+// Rich-text tags (<b>, <color=#fff>, <size=20>, ...) are not styled; they are left out so
+// they never show as text.
+std::string StripTags(const std::string& text) {
+  static constexpr std::string_view kTags[] = {"b", "i", "color", "size", "material", "quad"};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<') {
+      const std::size_t close = text.find('>', i);
+      if (close != std::string::npos) {
+        std::string_view tag(text.data() + i + 1, close - i - 1);
+        if (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
+        tag = tag.substr(0, tag.find('='));
+        if (std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags)) {
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+struct Alignment {
+  HorizontalAlign horizontal;
+  VerticalAlign vertical;
+};
+
+Alignment AlignmentOf(engine::TextAnchor anchor) {
+  const int a = static_cast<int>(anchor);
+  static constexpr HorizontalAlign kH[] = {HorizontalAlign::Left, HorizontalAlign::Center,
+                                           HorizontalAlign::Right};
+  static constexpr VerticalAlign kV[] = {VerticalAlign::Top, VerticalAlign::Middle,
+                                         VerticalAlign::Bottom};
+  return {kH[a % 3], kV[a / 3]};
+}
+
+}  // namespace
+
+std::unique_ptr<UiDrawer> UiDrawer::Create(std::string* error, std::string* fontError) {
+  std::unique_ptr<SpriteBatch> batch = SpriteBatch::Create(error);
+  if (!batch) return nullptr;
+  std::unique_ptr<FontLibrary> fonts = FontLibrary::Create(fontError);
+  if (fonts && !fonts->AddSystemFonts(fontError)) fonts.reset();
+  return std::unique_ptr<UiDrawer>(new UiDrawer(std::move(batch), std::move(fonts)));
+}
+
+UiDrawer::UiDrawer(std::unique_ptr<SpriteBatch> batch, std::unique_ptr<FontLibrary> fonts)
+    : batch_(std::move(batch)), fonts_(std::move(fonts)) {
+  if (fonts_) atlas_ = std::make_unique<GlyphAtlas>(*fonts_);
+}
+
+void UiDrawer::Draw(engine::World& world, int width, int height, const TextureSource& textures) {
+  std::erase_if(texts_, [](const auto& item) { return !item.second.text; });
+  // Nested canvases draw with the canvas they sit in.
+  std::vector<engine::Canvas*> canvases;
+  for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>()) {
+    if (!canvas->isActiveAndEnabled() || canvas->renderMode == engine::RenderMode::WorldSpace) {
+      continue;
+    }
+    const engine::SceneObject* parent = canvas->sceneObject().parent();
+    if (parent && parent->GetComponentInParent<engine::Canvas>()) continue;
+    canvases.push_back(canvas);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const engine::Canvas* a, const engine::Canvas* b) {
+                     return a->sortingOrder < b->sortingOrder;
+                   });
+  batch_->Begin(
+      engine::Matrix4x4::PixelSpace(static_cast<float>(width), static_cast<float>(height)));
+  for (engine::Canvas* canvas : canvases) {
+    canvas->sceneObject().VisitPreOrder(false, [&](const engine::SceneObject& object) {
+      for (const auto& component : object.components()) {
+        auto* graphic = dynamic_cast<engine::Graphic*>(component.get());
+        if (graphic && graphic->isActiveAndEnabled()) DrawGraphic(*graphic, textures);
+      }
+      return true;
+    });
+  }
+  batch_->End();
+}
+
+void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textures) {
+  const float alpha = graphic.EffectiveAlpha();
+  if (alpha <= 0.0f) return;
+  const auto* rect = graphic.GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  if (auto* text = dynamic_cast<engine::Text*>(&graphic)) {
+    DrawText(*text, alpha);
+    return;
+  }
+  SpriteQuad quad;
+  quad.color = graphic.color.WithAlpha(alpha);
+  const GpuTexture* texture = nullptr;
+  engine::Rect area = rect->rect();
+  if (auto* image = dynamic_cast<engine::Image*>(&graphic)) {
+    if (const engine::Ref<engine::Sprite> sprite = image->sprite.As<engine::Sprite>()) {
+      texture = textures(sprite->texture);
+      quad.uvMin = sprite->uvMin();
+      quad.uvMax = sprite->uvMax();
+      if (image->preserveAspect) area = FitAspect(area, sprite->rect.width, sprite->rect.height);
+    }
+    if (image->type == engine::Image::Type::Filled) {
+      quad.fill = {ToFill(image->fillMethod), image->fillAmount(), image->fillOrigin,
+                   image->fillClockwise};
+    }
+  } else if (auto* raw = dynamic_cast<engine::RawImage*>(&graphic)) {
+    texture = textures(raw->texture.As<engine::Texture>());
+    quad.uvMin = {raw->uvX, raw->uvY};
+    quad.uvMax = {raw->uvX + raw->uvWidth, raw->uvY + raw->uvHeight};
+  }
+  quad.corners = ScreenCorners(graphic.transform(), area);
+  batch_->Draw(quad, texture);
+}
+
+FontChain UiDrawer::FacesFor(const engine::Font* font, const std::string& text) {
+  FontChain chain = fonts_->ChainFor(LanguageFor(font, text));
+  if (font && !font->path.empty()) {
+    auto [it, added] = fontFiles_.try_emplace(font->path, -1);
+    if (added && std::filesystem::exists(font->path)) {
+      it->second = fonts_->AddFace(font->path, 0, nullptr);
+    }
+    if (it->second >= 0) chain.insert(chain.begin(), it->second);
+  }
+  return chain;
+}
+
+void UiDrawer::DrawText(engine::Text& text, float alpha) {
+  if (!fonts_ || text.text.empty()) return;
+  const engine::Canvas* canvas = text.canvas();
+  // Glyphs are rasterised at the canvas's scale only; other scales (a pop-in tween) stretch
+  // the quads, so an animation does not fill the atlas with sizes.
+  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  const engine::Rect area = text.GetComponent<engine::RectTransform>()->rect();
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(text.style.fontSize * scale)));
+  const engine::Font* font = text.style.font.Get();
+  const std::string fontKey = font ? font->fontName + "\n" + font->path : std::string();
+
+  CachedText& cached = texts_[text.instanceId()];
+  if (!cached.text || cached.content != text.text || cached.font != fontKey ||
+      cached.pixelSize != pixelSize || cached.width != area.width || cached.height != area.height ||
+      cached.alignment != static_cast<int>(text.style.alignment) ||
+      cached.lineSpacing != text.style.lineSpacing) {
+    const std::string content = text.style.richText ? StripTags(text.text) : text.text;
+    TextStyle style;
+    style.pixelSize = pixelSize;
+    style.lineSpacing = text.style.lineSpacing;
+    const Alignment alignment = AlignmentOf(text.style.alignment);
+    style.horizontal = alignment.horizontal;
+    style.vertical = alignment.vertical;
+    style.faces = FacesFor(font, content);
+    cached = {&text,
+              text.text,
+              fontKey,
+              area.width,
+              area.height,
+              pixelSize,
+              static_cast<int>(text.style.alignment),
+              text.style.lineSpacing,
+              LayoutText(*fonts_, content, style, area.width * scale, area.height * scale)};
+  }
+  // Box space is pixels at the canvas scale; the element's transform (over that scale) maps
+  // it onto the screen.
+  const engine::Transform& t = text.transform();
+  const Vector3 origin = t.TransformPoint({area.x, area.y, 0});
+  const Vector3 right = t.TransformPoint({area.x + 1, area.y, 0}) - origin;
+  const Vector3 up = t.TransformPoint({area.x, area.y + 1, 0}) - origin;
+  const BoxToTarget toScreen{origin.xy(), right.xy() / scale, up.xy() / scale};
+  platform::DrawText(*batch_, *atlas_, cached.layout, toScreen, text.color.WithAlpha(alpha));
+}
+
+}  // namespace lumora::platform

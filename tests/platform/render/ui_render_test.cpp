@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/asset_database.h"
+#include "engine/core/frame_runner.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/text.h"
+#include "golden.h"
+#include "platform/render/gl_renderer.h"
+#include "software_gl.h"
+
+namespace lumora::platform {
+namespace {
+
+using engine::Bitmap;
+using engine::Color;
+using engine::Rgba8;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+using testing::MatchesGolden;
+
+class UiRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::RasteriseOnTheCallingThread();
+    std::string error;
+    renderer_ = GlRenderer::CreateHeadless(&error);
+    ASSERT_TRUE(renderer_) << error;
+    engine::AttachRenderer(world, renderer_);
+    world.Global<engine::Screen>() = {360, 640, 160};
+  }
+
+  // A canvas laid out for a 1080 x 1920 design, scaled to the screen.
+  engine::Canvas& AddCanvas(const std::string& name, int sortingOrder) {
+    SceneObject& object = world.CreateObject(name);
+    auto& scaler = object.AddComponent<engine::CanvasScaler>();
+    scaler.uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {1080, 1920};
+    auto& canvas = object.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    return canvas;
+  }
+
+  // An element of `size` design pixels whose centre is `offset` from its parent's centre.
+  template <class G>
+  G& Add(const std::string& name, SceneObject& parent, Vector2 offset, Vector2 size) {
+    SceneObject& object = world.CreateObject(name, &parent);
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(offset);
+    return object.AddComponent<G>();
+  }
+
+  engine::Sprite& SpriteOf(Bitmap picture) {
+    auto& texture = world.assets().Create<engine::Texture>();
+    texture.SetImage(std::move(picture));
+    auto& sprite = world.assets().Create<engine::Sprite>();
+    sprite.SetWholeTexture(&texture);
+    return sprite;
+  }
+
+  Bitmap Screen() {
+    Bitmap image;
+    EXPECT_TRUE(world.Global<engine::RenderSystem>().ReadScreen(image));
+    return image;
+  }
+
+  engine::FrameRunner runner;
+  engine::World& world = runner.world();
+  std::shared_ptr<GlRenderer> renderer_;
+};
+
+Bitmap Badge() {
+  Bitmap image(32, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const float d = std::hypot(x - 15.5f, y - 15.5f);
+      image.At(x, y) = d < 15 ? (y < 16 ? Rgba8{250, 200, 40, 255} : Rgba8{230, 90, 40, 255})
+                              : Rgba8{0, 0, 0, 0};
+    }
+  }
+  return image;
+}
+
+TEST_F(UiRenderTest, UiSceneOverThreeDMatchesGolden) {
+  // A spinning-globe stand-in behind the UI.
+  SceneObject& cameraObject = world.CreateObject("Main Camera");
+  cameraObject.transform().SetPosition({0, 0, -4});
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.clearFlags = engine::CameraClearFlags::SolidColor;
+  camera.backgroundColor = {0.08f, 0.10f, 0.22f, 1};
+  SceneObject& globe = world.CreateObject("Globe");
+  globe.transform().SetPosition({0, 0.6f, 0});
+  globe.transform().SetLocalScale({2, 2, 2});
+  globe.AddComponent<engine::MeshFilter>().mesh =
+      &engine::PrimitiveMesh(world, engine::PrimitiveType::Sphere);
+  auto& globeMaterial = world.assets().Create<engine::Material>();
+  globeMaterial.shader = "Unlit";
+  globeMaterial.SetColor({0.2f, 0.5f, 0.9f, 1});
+  globe.AddComponent<engine::MeshRenderer>().sharedMaterial = &globeMaterial;
+
+  engine::Canvas& main = AddCanvas("Canvas", 0);
+  SceneObject& root = main.sceneObject();
+  auto& title = Add<engine::Text>("Title", root, {0, 760}, {1000, 160});
+  title.text = "Welcome to <b>Lumora</b>";
+  title.style.fontSize = 80;
+  title.style.alignment = engine::TextAnchor::MiddleCenter;
+  auto& japanese = Add<engine::Text>("Japanese", root, {0, 620}, {1000, 120});
+  japanese.text = "ようこそ、世界へ";
+  japanese.style.fontSize = 64;
+  japanese.style.alignment = engine::TextAnchor::MiddleCenter;
+  japanese.color = {1, 0.85f, 0.4f, 1};
+
+  auto& badge = Add<engine::Image>("Badge", root, {-300, -250}, {260, 260});
+  badge.sprite = &SpriteOf(Badge());
+  auto& ring = Add<engine::Image>("Download", root, {300, -250}, {260, 260});
+  ring.sprite = &SpriteOf(Badge());
+  ring.type = engine::Image::Type::Filled;
+  ring.SetFillAmount(0.65f);
+  ring.color = {0.5f, 1, 0.6f, 1};
+
+  // A faded panel: the group halves everything under it.
+  auto& panel = Add<engine::Image>("Panel", root, {0, -620}, {900, 300});
+  panel.color = {0.95f, 0.95f, 0.95f, 1};
+  panel.sceneObject().AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+  auto& button = Add<engine::Text>("Caption", panel.sceneObject(), {0, 0}, {860, 260});
+  button.text = "시작하기 · 开始";
+  button.style.fontSize = 72;
+  button.style.alignment = engine::TextAnchor::MiddleCenter;
+  button.color = {0.1f, 0.1f, 0.2f, 1};
+
+  // A toast on a later canvas covers the panel's corner.
+  engine::Canvas& overlay = AddCanvas("Toast Canvas", 5);
+  auto& toast = Add<engine::Image>("Toast", overlay.sceneObject(), {300, -800}, {400, 160});
+  toast.color = {0.9f, 0.3f, 0.4f, 0.9f};
+
+  runner.RunFrame();
+  EXPECT_TRUE(MatchesGolden(Screen(), "ui_scene"));
+}
+
+TEST_F(UiRenderTest, LaterElementsAndHigherCanvasesDrawOnTop) {
+  world.Global<engine::Screen>() = {108, 192, 160};
+  engine::Canvas& low = AddCanvas("High order first", 3);
+  engine::Canvas& under = AddCanvas("Low order", 1);
+  Add<engine::Image>("Top of high", low.sceneObject(), {0, 0}, {300, 300}).color = {0, 0, 1, 1};
+  auto& first = Add<engine::Image>("First", under.sceneObject(), {0, 0}, {900, 900});
+  first.color = {1, 0, 0, 1};
+  auto& second = Add<engine::Image>("Second", under.sceneObject(), {0, 300}, {900, 300});
+  second.color = {0, 1, 0, 1};
+  runner.RunFrame();
+  const Bitmap screen = Screen();
+  EXPECT_EQ(screen.At(54, 96), (Rgba8{0, 0, 255, 255}));  // the higher canvas wins
+  EXPECT_EQ(screen.At(54, 66), (Rgba8{0, 255, 0, 255}));  // later sibling over earlier
+  EXPECT_EQ(screen.At(54, 126), (Rgba8{255, 0, 0, 255}));
+
+  // Hidden by alpha, deactivation or disabling: nothing drawn.
+  second.SetAlpha(0);
+  low.sceneObject().SetActive(false);
+  runner.RunFrame();
+  EXPECT_EQ(Screen().At(54, 66), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(Screen().At(54, 96), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST_F(UiRenderTest, RawImageShowsItsUvRectAndARenderTexture) {
+  world.Global<engine::Screen>() = {108, 192, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);
+  auto& texture = world.assets().Create<engine::Texture>();
+  Bitmap halves(2, 1);
+  halves.At(0, 0) = {255, 0, 0, 255};
+  halves.At(1, 0) = {0, 0, 255, 255};
+  texture.SetImage(halves);
+  texture.filterMode = engine::FilterMode::Point;
+  auto& right = Add<engine::RawImage>("Right half", canvas.sceneObject(), {0, 400}, {600, 600});
+  right.texture = &texture;
+  right.uvX = 0.5f;
+  right.uvWidth = 0.5f;
+
+  auto& feed = world.assets().Create<engine::RenderTexture>();
+  feed.SetSize(4, 4);
+  SceneObject& feedCamera = world.CreateObject("Feed camera");
+  auto& camera = feedCamera.AddComponent<engine::Camera>();
+  camera.clearFlags = engine::CameraClearFlags::SolidColor;
+  camera.backgroundColor = {0, 1, 0, 1};
+  camera.targetTexture = &feed;
+  Add<engine::RawImage>("Feed", canvas.sceneObject(), {0, -400}, {600, 600}).texture = &feed;
+  runner.RunFrame();
+  const Bitmap screen = Screen();
+  EXPECT_EQ(screen.At(54, 56), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(screen.At(54, 136), (Rgba8{0, 255, 0, 255}));
+}
+
+}  // namespace
+}  // namespace lumora::platform
