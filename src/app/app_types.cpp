@@ -5,14 +5,17 @@
 #include "src/app/auto_remove_when_not_standalone.h"
 #include "src/app/download_error_view.h"
 #include "src/app/experience_deep_linker.h"
+#include "src/app/native_bridge.h"
 #include "src/app/native_bridge_data.h"
 #include "src/app/state_manager.h"
 #include "src/data/app_data.h"
+#include "src/data/athlete_hack.h"
 #include "src/data/data_manager.h"
 #include "src/data/experience_data_manager.h"
 #include "src/data/experience_item_data.h"
 #include "src/data/experience_selected_data.h"
 #include "src/data/json_data_manager.h"
+#include "src/data/user_counter.h"
 #include "src/framework/framework_types.h"
 #include "src/framework/main_camera_and_light.h"
 #include "src/framework/trevik_button.h"
@@ -128,6 +131,9 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<DataManager>("DataManager");
   registry.Register<DownloadErrorView>("DownloadErrorView");
   registry.Register<AppController>("AppController");
+  registry.Register<NativeBridge>("NativeBridge");
+  registry.Register<AthleteHack>("AthleteHack");
+  registry.Register<UserCounter>("UserCounter");
   registry.Register<ExperienceDeepLinker>("ExperienceDeepLinker");
   registry.Register<AutoRemoveWhenNotStandalone>("AutoRemoveWhenNotStandalone");
 }
