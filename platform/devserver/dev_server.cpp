@@ -220,6 +220,11 @@ bool DevServer::Start(std::string& error) {
     send(req, res, std::move(body), ContentType(relative));
   });
 
+  // A thread per connection: an idle keep-alive connection holds its thread, so a small pool
+  // makes parallel downloads queue behind connections that are only waiting.
+  impl->server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  impl->server.set_keep_alive_timeout(2);
+
   if (options_.port == 0) {
     port_ = impl->server.bind_to_any_port(options_.bind.c_str());
   } else {
