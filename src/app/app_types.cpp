@@ -2,6 +2,7 @@
 
 #include "engine/content/type_builder.h"
 #include "src/app/app_controller.h"
+#include "src/app/app_flow_requests.h"
 #include "src/app/auto_remove_when_not_standalone.h"
 #include "src/app/download_error_view.h"
 #include "src/app/experience_deep_linker.h"
@@ -46,6 +47,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<AppController>("AppController");
   registry.Register<ExperienceDeepLinker>("ExperienceDeepLinker");
   registry.Register<AutoRemoveWhenNotStandalone>("AutoRemoveWhenNotStandalone");
+  registry.Register<AppFlowRequests>("AppFlowRequests");
 }
 
 }  // namespace lumora
