@@ -1,5 +1,6 @@
 #include "src/data/json_data_manager.h"
 
+#include "engine/content/type_builder.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/json/json_fields.h"
@@ -218,6 +219,15 @@ void JSONDataManager::Finish() {
   events.LoadError.Remove(errorToken_);
   state = LoadingState::COMPLETE;
   events.AppDataInitialised.Raise();
+}
+
+void JSONDataManager::Describe(engine::TypeBuilder<JSONDataManager>& t) {
+  t.field("localeManager", &JSONDataManager::localeManager)
+      .field("experienceDataManager", &JSONDataManager::experienceDataManager)
+      .field("remoteDataLocation", &JSONDataManager::remoteDataLocation)
+      .field("versionsFileName", &JSONDataManager::versionsFileName)
+      .field("translationsFileName", &JSONDataManager::translationsFileName)
+      .field("contentListFileName", &JSONDataManager::contentListFileName);
 }
 
 }  // namespace lumora

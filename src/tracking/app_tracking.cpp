@@ -1,5 +1,7 @@
 #include "src/tracking/app_tracking.h"
 
+#include "engine/content/type_builder.h"
+
 #include <chrono>
 
 #include "engine/core/world.h"
@@ -211,6 +213,21 @@ void AppTracking::TrackLensDownloaded(const std::string& lensId, const std::stri
   pending.lensName = lensName;
   pending.nonInteraction = "0";
   TrackEvent("Lens Downloaded");
+}
+
+void AppTracking::Describe(engine::TypeBuilder<AppTracking>& t) {
+  t.base<TrevikManager>()
+      .field("pageHostname", &AppTracking::pageHostname)
+      .method("TrackScreenEntry", &AppTracking::TrackScreenEntry)
+      .method("TrackButonClicked", &AppTracking::TrackButonClicked)
+      .method("TrackEvent", &AppTracking::TrackEvent)
+      .method("TrackPage", &AppTracking::TrackPage)
+      .method("TrackAppExit", &AppTracking::TrackAppExit)
+      .method("TrackChallengeEnd", &AppTracking::TrackChallengeEnd)
+      .method("TrackCameraEffectEnd", &AppTracking::TrackCameraEffectEnd)
+      .method("TrackCameraPermissionGranted", &AppTracking::TrackCameraPermissionGranted)
+      .method("TrackMicrophonePermissionGranted", &AppTracking::TrackMicrophonePermissionGranted)
+      .method("TrackStoragePermissionGranted", &AppTracking::TrackStoragePermissionGranted);
 }
 
 }  // namespace lumora
