@@ -11,6 +11,7 @@
 #include "engine/content/messages.h"
 #include "engine/content/packaged_content.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/network/reachability.h"
 #include "engine/services/files.h"
@@ -26,6 +27,7 @@
 #include "platform/web/curl_web_requests.h"
 #include "src/app/app_types.h"
 #include "src/app/native_bridge.h"
+#include "src/framework/data_assets.h"
 
 #ifndef LUMORA_BUILT_CONTENT_DIR
 #error "LUMORA_BUILT_CONTENT_DIR names the folder lumora-content build writes"
@@ -116,8 +118,16 @@ bool DesktopApp::Start(std::string& error) {
   engine::RegisterEngineTypes(*registry_);
   RegisterAppTypes(*registry_);
   engine::EnableMessages(w, registry_);
-  w.AddSceneProvider(std::make_shared<engine::FileSceneProvider>(
-      std::make_shared<engine::PackagedContent>(packaged, registry_)));
+  auto packagedContent = std::make_shared<engine::PackagedContent>(packaged, registry_);
+  w.AddSceneProvider(std::make_shared<engine::FileSceneProvider>(packagedContent));
+  // The deployment's remote data location: the content's end points read it from this asset,
+  // loaded now so that it is in place before the main scene refers to it.
+  if (!packagedContent->LoadAsset(w.assets(), kRemoteDataLocation, error)) return false;
+  if (auto* location = dynamic_cast<StringData*>(w.assets().Find(kRemoteDataLocation))) {
+    location->DefaultValue = location->Value = remote;
+  } else {
+    return error = std::string(kRemoteDataLocation) + " is not a StringData", false;
+  }
 
   platform::BundleCatalog::Options catalogOptions;
   catalogOptions.catalogUrl = remote + "catalog.json";

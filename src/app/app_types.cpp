@@ -2,6 +2,7 @@
 
 #include "engine/content/type_builder.h"
 #include "src/app/app_controller.h"
+#include "src/app/app_flow_requests.h"
 #include "src/app/auto_remove_when_not_standalone.h"
 #include "src/app/download_error_view.h"
 #include "src/app/experience_deep_linker.h"
@@ -13,6 +14,7 @@
 #include "src/data/data_manager.h"
 #include "src/data/experience_data_manager.h"
 #include "src/data/experience_item_data.h"
+#include "src/data/experience_item_data_loader.h"
 #include "src/data/experience_selected_data.h"
 #include "src/data/json_data_manager.h"
 #include "src/data/user_counter.h"
@@ -136,6 +138,9 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<UserCounter>("UserCounter");
   registry.Register<ExperienceDeepLinker>("ExperienceDeepLinker");
   registry.Register<AutoRemoveWhenNotStandalone>("AutoRemoveWhenNotStandalone");
+  registry.Register<AppFlowRequests>("AppFlowRequests");
+  registry.Register<NativeBridge>("NativeBridge");
+  registry.Register<ExperienceItemDataLoader>("ExperienceItemDataLoader");
 }
 
 }  // namespace lumora

@@ -6,12 +6,27 @@
 
 #include "engine/core/world.h"
 #include "engine/text/number_format.h"
+#include "src/app/native_bridge.h"
 
 namespace lumora {
 
 engine::DateTime AppTracking::DeviceLocalNow() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   return engine::DateTime::FromUnixSecondsLocal(std::chrono::duration<double>(since).count());
+}
+
+void AppTracking::ManagedAwake() {
+  engine::World* w = &world();
+  if (!host.OnTrackingEvent) {
+    host.OnTrackingEvent = [w](const std::string& eventId, const std::string& payload) {
+      if (auto bridge = NativeBridge::Instance(*w)) bridge->OnTrackingEvent(eventId, payload);
+    };
+  }
+  if (!host.OnTrackingPage) {
+    host.OnTrackingPage = [w](const std::string& pageId, const std::string& payload) {
+      if (auto bridge = NativeBridge::Instance(*w)) bridge->OnTrackingPage(pageId, payload);
+    };
+  }
 }
 
 double AppTracking::Now() const { return world().time().time; }

@@ -45,7 +45,8 @@ class AppTracking : public TrevikManager {
   bool inChallenge = false;
   bool inReward = false;
 
-  void ManagedAwake() override {}
+  // Reports go to the host bridge unless a test set its own host.
+  void ManagedAwake() override;
   void ManagedUpdate() override {}
 
   void TrackScreenEntry(AppScreen screen);
