@@ -139,7 +139,6 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<ExperienceDeepLinker>("ExperienceDeepLinker");
   registry.Register<AutoRemoveWhenNotStandalone>("AutoRemoveWhenNotStandalone");
   registry.Register<AppFlowRequests>("AppFlowRequests");
-  registry.Register<NativeBridge>("NativeBridge");
   registry.Register<ExperienceItemDataLoader>("ExperienceItemDataLoader");
 }
 
