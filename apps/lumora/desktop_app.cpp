@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -98,6 +99,14 @@ bool DesktopApp::Start(std::string& error) {
 
   web_ = std::make_shared<platform::CurlWebRequests>();
   engine::ProvideService<engine::WebRequests>(w, web_);
+  if (options_.headless) {
+    // A headless run goes as fast as the machine allows, far ahead of the network; while a
+    // transfer runs, each frame first waits briefly for its sockets, so a download takes a
+    // few frames instead of thousands.
+    w.AddFrameHook(engine::FrameStage::Poll, [web = web_.get()] {
+      if (web->activeCount() > 0) web->WaitForActivity(std::chrono::milliseconds(2));
+    });
+  }
   engine::PumpWebRequests(w, *web_);
 
   host_ = std::make_shared<ObservedHost>(

@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/text/number_format.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "src/framework/state_machine.h"
@@ -45,10 +46,10 @@ struct CommandInfo {
   std::size_t maxArgs;
 };
 constexpr CommandInfo kCommands[] = {
-    {"wait", 1, 1},         {"frames", 1, 1},       {"wait-state", 1, 2},  {"wait-log", 1, 2},
-    {"wait-object", 1, 2},  {"tap", 1, 1},          {"drag", 3, 4},        {"send", 1, 99},
-    {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1},  {"shake", 0, 0},
-    {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"expect-text", 2, 2},
+    {"wait", 1, 1},         {"frames", 1, 1},       {"wait-state", 1, 2}, {"wait-log", 1, 2},
+    {"wait-object", 1, 2},  {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
+    {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
+    {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"expect-text", 2, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -161,10 +162,9 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   const auto& a = step.args;
   double number = 0;
   double timeout = kDefaultTimeout;
-  if ((step.command == "wait-state" || step.command == "wait-log" ||
-       step.command == "wait-object") &&
-      a.size() == 2) {
-    if (!Number(a[1], timeout)) return Fail(step, "the timeout must be a number");
+  const bool waits = step.command.rfind("wait-", 0) == 0;
+  if (waits && a.size() == (step.command == "wait-quit" ? 1u : 2u)) {
+    if (!Number(a.back(), timeout)) return Fail(step, "the timeout must be a number");
   }
 
   if (step.command == "wait" || step.command == "frames") {
@@ -181,6 +181,10 @@ bool ScriptRunner::Run(const ScriptStep& step) {
                                                    : world.FindObject(a[0]) != nullptr;
     if (!done) TimedOut(step, timeout);  // fails the script once the timeout has passed
     return done;
+  }
+  if (step.command == "wait-quit") {
+    if (!app_.quitRequested()) TimedOut(step, timeout);
+    return app_.quitRequested();
   }
   if (step.command == "wait-visible") {
     const engine::SceneObject* object = world.FindObject(a[0]);
@@ -234,6 +238,21 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (!rect) return Fail(step, "'" + a[0] + "' is not a UI element");
     const engine::Vector3 centre = object->transform().TransformPoint(rect->rect().center());
+    // A person waits until the element can be touched: nothing covers it (a fading screen,
+    // another panel) and no canvas group makes it non-interactive.
+    const engine::SceneObject* hit =
+        world.Global<engine::EventSystem>().Raycast(centre.xy()).object;
+    const bool reachable = hit &&
+                           (hit == object || hit->IsChildOf(*object) || object->IsChildOf(*hit)) &&
+                           engine::CanvasGroup::InteractionAllowed(*object);
+    if (!reachable) {
+      if (TimedOut(step, kDefaultTimeout)) {
+        failure_ += hit ? "; '" + hit->name() + "' is over it" : "; nothing is hit at its centre";
+        if (!engine::CanvasGroup::InteractionAllowed(*object))
+          failure_ += "; it is not interactable";
+      }
+      return false;
+    }
     auto& input = world.Global<engine::Input>();
     if (step.command == "tap") {
       input.MouseDown(centre.xy());

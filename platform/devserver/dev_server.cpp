@@ -59,6 +59,8 @@ bool ParseFaultRule(const std::string& text, FaultRule& rule, std::string& error
         rule.truncateAt = std::stoll(value);
       } else if (key == "delay") {
         rule.delayMs = std::stoi(value);
+      } else if (key == "times") {
+        rule.times = std::stoi(value);
       } else if (key == "drop") {
         rule.drop = true;
       } else {
@@ -144,8 +146,10 @@ struct DevServer::Impl {
   std::optional<FaultRule> FaultFor(const std::string& path) {
     std::lock_guard<std::mutex> guard(mutex);
     requests.push_back(path);
-    for (const auto& f : faults) {
-      if (MatchesPattern(f.pattern, path)) return f;
+    for (auto& f : faults) {
+      if (!MatchesPattern(f.pattern, path) || f.times == 0) continue;
+      if (f.times > 0) --f.times;
+      return f;
     }
     return std::nullopt;
   }
