@@ -19,11 +19,15 @@
 #include "src/framework/framework_types.h"
 #include "src/framework/state_handler.h"
 #include "src/framework/state_machine.h"
+#include "tests/platform/catalog/media_fixtures.h"
 
 namespace lumora::content_tool {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr engine::Rgba8 kGreen{0, 135, 81, 255};
+constexpr engine::Rgba8 kWhite{255, 255, 255, 255};
 
 std::map<std::string, std::string> ReadTree(const fs::path& root) {
   std::map<std::string, std::string> files;
@@ -94,7 +98,8 @@ class ContentBuildTest : public ::testing::Test {
           "fields": {"stateMachine": {"asset": "flow/tour"}, "state": {"asset": "flow/tour/open"},
             "OnStateEnterEvent": [{"target": {"object": 2}, "method": "SetActive",
                                    "args": [true]}]}}]}]})");
-    Write("catalog/tour/poster.png", "not really a png");
+    Write("catalog/tour/poster.png", platform::testing::PngBytes(6, 4, kGreen, kWhite));
+    Write("catalog/tour/chime.wav", platform::testing::WavBytes({0, 9000, 0, -9000}));
     Write("catalog/lonely/Lonely.scene.json", R"({"objects": [{"id": 1, "name": "Lonely"}]})");
     manifest = {
         {"bundles",
@@ -104,7 +109,8 @@ class ContentBuildTest : public ::testing::Test {
             {{{"path", "tour/Tour.scene.json"},
               {"address", "Experiences/Tour"},
               {"labels", {"experience"}}},
-             {{"path", "tour/poster.png"}, {"address", "Sprites/Poster"}}}}},
+             {{"path", "tour/poster.png"}, {"address", "Sprites/Poster"}},
+             {{"path", "tour/chime.wav"}, {"guid", "guid-chime"}}}}},
           {{"id", "shared"},
            {"files", {{{"path", "shared/open.asset.json"}}, {{"path", "shared/flow.asset.json"}}}}},
           {{"id", "lonely"},
@@ -167,10 +173,9 @@ TEST_F(ContentBuildTest, ABuiltSceneLoadsThroughTheCatalogIntoLiveObjects) {
   platform::BundleCatalog::Options o;
   o.catalogUrl = "https://cdn.test/catalog.json";
   o.cacheDirectory = dir / "cache";
-  auto loaders = platform::CatalogContentLoaders::Install(o, registry, runner.world().assets());
+  auto loaders = platform::CatalogContentLoaders::Install(o, registry, runner.world());
   platform::BundleCatalog catalog(runner.world(),
                                   std::make_shared<FolderFetcher>(dir / "out" / "remote"), o);
-  loaders->Attach(catalog);
   auto load = catalog.LoadScene("Experiences/Tour", engine::LoadSceneMode::Additive);
   ASSERT_TRUE(runner.RunUntil([&] { return load->isDone(); }, 20));
   ASSERT_TRUE(load->succeeded()) << load->error();
@@ -230,6 +235,22 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
        },
        "catalog/shared/open.asset.json: $: the key 'guid-open' is already used by "
        "catalog/lonely/Lonely.scene.json"},
+      {"a sprite that does not decode",
+       [](ContentBuildTest& t) { t.Write("catalog/tour/poster.png", "not really a png"); },
+       "catalog/tour/poster.png: $: not a readable PNG: "},
+      {"a sound that does not decode",
+       [](ContentBuildTest& t) {
+         t.Write("catalog/tour/chime.wav", platform::testing::WavBytes({1, 2}).substr(0, 20));
+       },
+       "catalog/tour/chime.wav: $: audio clip 'catalog/tour/chime.wav': "},
+      {"media no loader takes",
+       [](ContentBuildTest& t) {
+         t.manifest["bundles"][0]["files"].push_back(
+             {{"path", "tour/intro.mp4"}, {"address", "Videos/Intro"}});
+         t.WriteManifest();
+         t.Write("catalog/tour/intro.mp4", "video");
+       },
+       "catalog/tour/intro.mp4: $: a bundle carries only PNG sprites and WAV or Ogg sounds"},
       {"a broken packaged file",
        [](ContentBuildTest& t) { t.Write("packaged/flow/ready.asset.json", "{"); },
        "packaged/flow/ready.asset.json: $: not valid JSON"},
@@ -242,7 +263,9 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
     c.breakIt(*this);
     const auto problems = Build(dir / "src", dir / "out");
     ASSERT_FALSE(problems.empty()) << c.what;
-    EXPECT_NE(std::find(problems.begin(), problems.end(), c.line), problems.end())
+    // Decoders' own reasons follow the line's start.
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [&](const std::string& p) { return p.rfind(c.line, 0) == 0; }))
         << c.what << ": got " << ::testing::PrintToString(problems);
     EXPECT_FALSE(fs::exists(dir / "out")) << c.what;
   }
