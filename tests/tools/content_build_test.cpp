@@ -10,15 +10,21 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/frame_runner.h"
+#include "engine/core/services.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/graphic.h"
+#include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
 #include "src/framework/framework_types.h"
 #include "src/framework/state_handler.h"
 #include "src/framework/state_machine.h"
+#include "src/loading/addressable_sprite_loader.h"
 #include "tests/platform/catalog/media_fixtures.h"
 
 namespace lumora::content_tool {
@@ -188,6 +194,49 @@ TEST_F(ContentBuildTest, ABuiltSceneLoadsThroughTheCatalogIntoLiveObjects) {
   machine->ChangeToState(static_cast<State*>(runner.world().assets().Find("guid-open")));
   runner.RunFrames(2);
   EXPECT_TRUE(door->activeSelf()) << "the authored enter call ran";
+}
+
+TEST_F(ContentBuildTest, ABuiltSpriteShowsOnAUiImageAndABuiltSoundLoads) {
+  ASSERT_EQ(Build(dir / "src", dir / "out"), std::vector<std::string>{});
+  engine::FrameRunner runner;
+  engine::World& world = runner.world();
+  auto registry = std::make_shared<engine::TypeRegistry>();
+  engine::RegisterEngineTypes(*registry);
+  engine::ProvideService<engine::AudioDecoder>(world,
+                                               std::make_shared<platform::SndfileAudioDecoder>());
+  platform::BundleCatalog::Options o;
+  o.catalogUrl = "https://cdn.test/catalog.json";
+  o.cacheDirectory = dir / "cache";
+  auto loaders = platform::CatalogContentLoaders::Install(o, registry, world);
+  auto catalog = std::make_shared<platform::BundleCatalog>(
+      world, std::make_shared<FolderFetcher>(dir / "out" / "remote"), o);
+  engine::ProvideService<engine::Catalog>(world, catalog);
+
+  engine::SceneObject& holder = world.CreateObject("Poster");
+  auto& image = world.CreateObject("Image", &holder).AddComponent<engine::Image>();
+  auto& loader = holder.AddComponent<AddressableSpriteLoader>();
+  loader.targetImage = &image;
+  bool completed = false;
+  loader.LoadSprite("Sprites/Poster", [&](engine::CatalogOperation& op) {
+    completed = true;
+    EXPECT_TRUE(op.succeeded()) << op.error();
+  });
+  ASSERT_TRUE(runner.RunUntil([&] { return completed; }, 20));
+  runner.RunFrame();
+  auto sprite = image.sprite.As<engine::Sprite>();
+  ASSERT_TRUE(sprite) << "the image shows the bundle's sprite";
+  ASSERT_TRUE(sprite->texture);
+  EXPECT_EQ(sprite->texture->width(), 6);
+  EXPECT_EQ(sprite->texture->height(), 4);
+  EXPECT_EQ(sprite->texture->GetPixel(0, 0), kGreen);
+  EXPECT_EQ(world.assets().Find("Sprites/Poster"), sprite.Get());
+
+  auto sound = catalog->LoadAsset("guid-chime");
+  ASSERT_TRUE(runner.RunUntil([&] { return sound->isDone(); }, 20));
+  ASSERT_TRUE(sound->succeeded()) << sound->error();
+  auto clip = sound->result.As<engine::AudioClip>();
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->samples(), 4);
 }
 
 TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothing) {
