@@ -48,8 +48,7 @@ class BundleCatalog::Provider final : public engine::SceneProvider {
   }
   // Requests for the same scene share its staging; the last one to finish removes it.
   void Stage(const std::string& path, const CatalogEntry& entry, BundleFiles files) {
-    auto [it, added] = staged_.try_emplace(path, Staged{&entry, std::move(files), 0});
-    ++it->second.users;
+    ++staged_.try_emplace(path, Staged{&entry, std::move(files), 0}).first->second.users;
   }
   void Unstage(const std::string& path) {
     auto it = staged_.find(path);
