@@ -143,10 +143,9 @@ bool DesktopApp::Start(std::string& error) {
   catalogOptions.cacheDirectory = dataDir / "bundles";
   catalogOptions.lastGoodCatalog = dataDir / "catalog.json";
   catalogOptions.contentRoot = remoteRoot;
-  loaders_ = platform::CatalogContentLoaders::Install(catalogOptions, registry_, w.assets());
+  loaders_ = platform::CatalogContentLoaders::Install(catalogOptions, registry_, w);
   catalog_ = std::make_shared<platform::BundleCatalog>(
       w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));
-  loaders_->Attach(*catalog_);
   engine::ProvideService<engine::Catalog>(w, catalog_);
 
   w.LoadSceneAsync(kAppScene, engine::LoadSceneMode::Single);

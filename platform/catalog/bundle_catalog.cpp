@@ -31,10 +31,13 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-// Scene files taken out of bundles, waiting for the world to build them.
+// Scene entries taken out of bundles, waiting for the world to build them. They are staged
+// by bundle and path, so scenes at the same path in two bundles never stand in for each other.
 class BundleCatalog::Provider final : public engine::SceneProvider {
  public:
   explicit Provider(BundleCatalog& owner) : owner_(owner) {}
+  static std::string PathOf(const CatalogEntry& entry) { return entry.bundle + "/" + entry.path; }
+
   bool Contains(std::string_view path) const override {
     return staged_.count(std::string(path)) > 0;
   }
@@ -42,14 +45,25 @@ class BundleCatalog::Provider final : public engine::SceneProvider {
     auto it = staged_.find(std::string(path));
     if (it == staged_.end()) return error = "scene is no longer staged", false;
     if (!owner_.options_.buildScene) return error = "no scene loader is configured", false;
-    return owner_.options_.buildScene(it->second, scene, error);
+    return owner_.options_.buildScene(*it->second.entry, it->second.files, scene, error);
   }
-  void Stage(const std::string& path, std::string text) { staged_[path] = std::move(text); }
-  void Unstage(const std::string& path) { staged_.erase(path); }
+  // Requests for the same scene share its staging; the last one to finish removes it.
+  void Stage(const std::string& path, const CatalogEntry& entry, BundleFiles files) {
+    ++staged_.try_emplace(path, Staged{&entry, std::move(files), 0}).first->second.users;
+  }
+  void Unstage(const std::string& path) {
+    auto it = staged_.find(path);
+    if (it != staged_.end() && --it->second.users == 0) staged_.erase(it);
+  }
 
  private:
+  struct Staged {
+    const CatalogEntry* entry;
+    BundleFiles files;
+    int users;
+  };
   BundleCatalog& owner_;
-  std::map<std::string, std::string> staged_;
+  std::map<std::string, Staged> staged_;
 };
 
 struct BundleCatalog::Download {
@@ -282,12 +296,14 @@ bool BundleCatalog::Advance(Request& request) {
       return true;
     }
     std::string error;
-    const BundleFile* bundle = OpenBundle(*catalog_->FindBundle(request.entry->bundle), error);
-    const auto bytes = bundle ? bundle->Read(request.entry->path) : std::nullopt;
-    if (!bytes) {
-      Fail(request, bundle ? "bundle '" + request.entry->bundle + "' has no file '" +
-                                 request.entry->path + "'"
-                           : error);
+    std::optional<BundleFiles> files = OpenAll(request, error);
+    if (!files) {
+      Fail(request, error);
+      return true;
+    }
+    if (!files->Read(*request.entry)) {
+      Fail(request,
+           "bundle '" + request.entry->bundle + "' has no file '" + request.entry->path + "'");
       return true;
     }
     if (request.kind == kAsset) {
@@ -295,7 +311,7 @@ bool BundleCatalog::Advance(Request& request) {
         Fail(request, "no asset loader is configured");
         return true;
       }
-      Ref<engine::Object> asset = options_.loadAsset(*bytes, *request.entry, error);
+      Ref<engine::Object> asset = options_.loadAsset(*request.entry, *files, error);
       if (!asset) {
         Fail(request, error.empty() ? "asset could not be loaded" : error);
         return true;
@@ -305,8 +321,8 @@ bool BundleCatalog::Advance(Request& request) {
       request.op->Succeed();
       return true;
     }
-    request.scenePath = request.entry->path;
-    provider_->Stage(request.scenePath, std::string(*bytes));
+    request.scenePath = Provider::PathOf(*request.entry);
+    provider_->Stage(request.scenePath, *request.entry, std::move(*files));
     request.worldOp = world_.LoadSceneAsync(request.scenePath, request.mode);
     request.stage = Request::Stage::Loading;
     return false;
@@ -396,6 +412,17 @@ const BundleFile* BundleCatalog::OpenBundle(const CatalogBundle& bundle, std::st
     return nullptr;
   }
   return &open_.emplace(bundle.id, std::move(*parsed)).first->second;
+}
+
+// Every bundle the request needs, opened, as the view its loader reads through.
+std::optional<BundleFiles> BundleCatalog::OpenAll(const Request& request, std::string& error) {
+  std::map<std::string, const BundleFile*, std::less<>> open;
+  for (const CatalogBundle* b : request.bundles) {
+    const BundleFile* file = OpenBundle(*b, error);
+    if (!file) return std::nullopt;
+    open.emplace(b->id, file);
+  }
+  return BundleFiles(*catalog_, std::move(open));
 }
 
 std::string BundleCatalog::UrlFor(const CatalogBundle& bundle) const {

@@ -12,6 +12,7 @@
 #include "engine/catalog/catalog.h"
 #include "platform/catalog/bundle_cache.h"
 #include "platform/catalog/bundle_file.h"
+#include "platform/catalog/bundle_files.h"
 #include "platform/catalog/catalog_file.h"
 #include "platform/catalog/fetcher.h"
 
@@ -28,10 +29,13 @@ class BundleCatalog final : public engine::Catalog {
     std::filesystem::path lastGoodCatalog;
     // file: URLs are fetched only below this folder (empty: no file: URLs at all).
     std::filesystem::path contentRoot;
-    // Fills a scene from a scene file of a bundle.
-    std::function<bool(std::string_view text, engine::Scene& scene, std::string& error)> buildScene;
-    // Makes an asset (data asset, sprite...) from a bundle file.
-    std::function<engine::Ref<engine::Object>(std::string_view bytes, const CatalogEntry& entry,
+    // Fills a scene from the scene entry's file; `files` holds it and the files of the
+    // bundles its bundle depends on.
+    std::function<bool(const CatalogEntry& entry, const BundleFiles& files, engine::Scene& scene,
+                       std::string& error)>
+        buildScene;
+    // Makes the asset (data asset, sprite, sound...) an entry names, reading like buildScene.
+    std::function<engine::Ref<engine::Object>(const CatalogEntry& entry, const BundleFiles& files,
                                               std::string& error)>
         loadAsset;
   };
@@ -71,6 +75,7 @@ class BundleCatalog final : public engine::Catalog {
   bool AdvanceDownload(Request& request);
   bool StartDownload(Request& request);
   const BundleFile* OpenBundle(const CatalogBundle& bundle, std::string& error);
+  std::optional<BundleFiles> OpenAll(const Request& request, std::string& error);
   std::string UrlFor(const CatalogBundle& bundle) const;
   bool Allowed(const std::string& url, std::string& why) const;
   void Fail(Request& request, std::string error);

@@ -1,119 +1,153 @@
 #include "platform/catalog/catalog_content_loaders.h"
 
-#include <algorithm>
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 
+#include "engine/audio/audio_clip_loader.h"
 #include "engine/content/content_loading.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "platform/catalog/media_names.h"
+#include "platform/image/png_codec.h"
 
 namespace lumora::platform {
 
-std::shared_ptr<CatalogContentLoaders> CatalogContentLoaders::Install(
-    BundleCatalog::Options& options, std::shared_ptr<const engine::TypeRegistry> registry,
-    engine::AssetDatabase& assets) {
-  auto loaders =
-      std::make_shared<CatalogContentLoaders>(std::move(registry), assets, options.cacheDirectory);
-  std::weak_ptr<CatalogContentLoaders> weak = loaders;
-  options.buildScene = [weak](std::string_view text, engine::Scene& scene, std::string& error) {
-    auto self = weak.lock();
-    if (!self) return error = "the content loaders are gone", false;
-    return self->BuildScene(text, scene, error);
-  };
-  options.loadAsset = [weak](std::string_view bytes, const CatalogEntry& entry,
-                             std::string& error) -> engine::Ref<engine::Object> {
-    auto self = weak.lock();
-    if (!self) return error = "the content loaders are gone", nullptr;
-    return self->LoadAsset(bytes, entry, error);
-  };
-  return loaders;
-}
+namespace {
 
-CatalogContentLoaders::CatalogContentLoaders(std::shared_ptr<const engine::TypeRegistry> registry,
-                                             engine::AssetDatabase& assets,
-                                             std::filesystem::path cacheDirectory)
-    : registry_(std::move(registry)), assets_(assets), cache_(std::move(cacheDirectory)) {}
+// How files are named in messages: the bundle, then the path inside it.
+std::string NameOf(const CatalogEntry& entry) { return entry.bundle + ":" + entry.path; }
 
-// Asset and template files of the entry's bundle and its dependencies, by guid or address.
-engine::AssetFileSource CatalogContentLoaders::SourceFor(const CatalogEntry& entry) {
-  const CatalogFile* catalog = catalog_ ? catalog_->catalog() : nullptr;
-  if (!catalog) return {};
-  const std::string key = entry.address.empty() ? entry.guid : entry.address;
-  std::vector<std::string> bundles;
-  for (const CatalogBundle* b : catalog->BundlesFor(key)) bundles.push_back(b->id);
-  // Bundles are opened once per load, when a key first needs them.
-  auto open = std::make_shared<std::map<std::string, std::optional<BundleFile>>>();
-  return [this, catalog, bundles, open](std::string_view key, engine::ContentFile& file) {
-    const CatalogEntry* found = catalog->FindEntry(key);
-    if (!found || (found->type != "asset" && found->type != "template") ||
-        std::find(bundles.begin(), bundles.end(), found->bundle) == bundles.end()) {
-      return false;
-    }
-    auto [it, inserted] = open->try_emplace(found->bundle);
-    if (inserted) {
-      const CatalogBundle* bundle = catalog->FindBundle(found->bundle);
-      std::string error;
-      if (auto bytes = bundle ? cache_.Read(*bundle) : std::nullopt) {
-        it->second = BundleFile::Parse(std::move(*bytes), error);
-      }
-    }
-    file.name = found->bundle + ":" + found->path;
-    const auto text = it->second ? it->second->Read(found->path) : std::nullopt;
+// Asset and template files of the bundles the load may read, by guid or address.
+engine::AssetFileSource SourceFor(const BundleFiles& files) {
+  return [&files](std::string_view key, engine::ContentFile& file) {
+    const CatalogEntry* found = files.Find(key);
+    if (!found || (found->type != "asset" && found->type != "template")) return false;
+    file.name = NameOf(*found);
+    const auto text = files.Read(*found);
     // A file that cannot be read reads as empty, which the loader reports as broken.
     file.text = text ? std::string(*text) : std::string();
     return true;
   };
 }
 
-bool CatalogContentLoaders::BuildScene(std::string_view text, engine::Scene& scene,
-                                       std::string& error) {
-  // The catalog stages a scene under its entry's path.
-  const CatalogFile* catalog = catalog_ ? catalog_->catalog() : nullptr;
-  const CatalogEntry* entry = nullptr;
-  if (catalog) {
-    for (const CatalogEntry& e : catalog->entries()) {
-      if (e.type == "scene" && e.path == scene.path()) {
-        entry = &e;
-        break;
-      }
-    }
-  }
-  const std::string name = entry ? entry->bundle + ":" + entry->path : scene.path();
-  return engine::BuildSceneText({name, std::string(text)},
-                                entry ? SourceFor(*entry) : engine::AssetFileSource{}, *registry_,
+}  // namespace
+
+std::shared_ptr<CatalogContentLoaders> CatalogContentLoaders::Install(
+    BundleCatalog::Options& options, std::shared_ptr<const engine::TypeRegistry> registry,
+    engine::World& world) {
+  auto loaders = std::make_shared<CatalogContentLoaders>(std::move(registry), world);
+  std::weak_ptr<CatalogContentLoaders> weak = loaders;
+  options.buildScene = [weak](const CatalogEntry& entry, const BundleFiles& files,
+                              engine::Scene& scene, std::string& error) {
+    auto self = weak.lock();
+    if (!self) return error = "the content loaders are gone", false;
+    return self->BuildScene(entry, files, scene, error);
+  };
+  options.loadAsset = [weak](const CatalogEntry& entry, const BundleFiles& files,
+                             std::string& error) -> engine::Ref<engine::Object> {
+    auto self = weak.lock();
+    if (!self) return error = "the content loaders are gone", nullptr;
+    return self->LoadAsset(entry, files, error);
+  };
+  return loaders;
+}
+
+bool CatalogContentLoaders::BuildScene(const CatalogEntry& entry, const BundleFiles& files,
+                                       engine::Scene& scene, std::string& error) {
+  const auto text = files.Read(entry);
+  if (!text) return error = NameOf(entry) + ": $: the bundle has no such file", false;
+  return engine::BuildSceneText({NameOf(entry), std::string(*text)}, SourceFor(files), *registry_,
                                 scene, error);
 }
 
-engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(std::string_view bytes,
-                                                             const CatalogEntry& entry,
+engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(const CatalogEntry& entry,
+                                                             const BundleFiles& files,
                                                              std::string& error) {
-  if (entry.type != "asset" && entry.type != "template") {
-    error = "no loader for " + entry.type + " entries";
-    return nullptr;
-  }
   for (const std::string* key : {&entry.guid, &entry.address}) {
     if (key->empty()) continue;
-    if (engine::DataAsset* loaded = assets_.Find(*key)) return engine::Ref<engine::Object>(loaded);
+    if (engine::DataAsset* loaded = world_.assets().Find(*key))
+      return engine::Ref<engine::Object>(loaded);
   }
-  const std::string name = entry.bundle + ":" + entry.path;
-  engine::AssetFileSource inBundles = SourceFor(entry);
-  // The entry's own file comes from the bytes the catalog read; the rest from its bundles.
-  engine::AssetFileSource source = [&](std::string_view key, engine::ContentFile& file) {
-    if (key == entry.guid || key == entry.address) {
-      file = {name, std::string(bytes)};
+  if (entry.type == "asset" || entry.type == "template") return LoadDataAsset(entry, files, error);
+  const auto bytes = files.Read(entry);
+  if (!bytes) return error = NameOf(entry) + ": $: the bundle has no such file", nullptr;
+  if (entry.type == "sprite") return LoadSprite(entry, *bytes, error);
+  if (entry.type == "media") return LoadSound(entry, *bytes, error);
+  error = NameOf(entry) + ": $: no loader for " + entry.type + " entries";
+  return nullptr;
+}
+
+engine::Ref<engine::Object> CatalogContentLoaders::LoadDataAsset(const CatalogEntry& entry,
+                                                                 const BundleFiles& files,
+                                                                 std::string& error) {
+  const std::string& key = entry.address.empty() ? entry.guid : entry.address;
+  engine::AssetFileSource inBundles = SourceFor(files);
+  // The entry's own file is read even when another entry of the catalog claims its key.
+  engine::AssetFileSource source = [&](std::string_view wanted, engine::ContentFile& file) {
+    if (wanted == entry.guid || wanted == entry.address) {
+      const auto text = files.Read(entry);
+      file = {NameOf(entry), text ? std::string(*text) : std::string()};
       return true;
     }
-    return inBundles && inBundles(key, file);
+    return inBundles(wanted, file);
   };
-  const std::string& key = entry.address.empty() ? entry.guid : entry.address;
-  if (!engine::LoadAssetClosure({key}, source, *registry_, assets_, error)) return nullptr;
-  engine::DataAsset* loaded = assets_.Find(key);
+  if (!engine::LoadAssetClosure({key}, source, *registry_, world_.assets(), error)) return nullptr;
+  engine::DataAsset* loaded = world_.assets().Find(key);
   if (!loaded) {
-    error = name + ": $: the file does not declare '" + key + "'";
+    error = NameOf(entry) + ": $: the file does not declare '" + key + "'";
     return nullptr;
   }
   return engine::Ref<engine::Object>(loaded);
+}
+
+engine::Ref<engine::Object> CatalogContentLoaders::LoadSprite(const CatalogEntry& entry,
+                                                              std::string_view bytes,
+                                                              std::string& error) {
+  if (!IsPngName(entry.path)) {
+    error = NameOf(entry) + ": $: a sprite must be a PNG file";
+    return nullptr;
+  }
+  PngResult png =
+      DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!png.image) {
+    error = NameOf(entry) + ": $: " + png.error;
+    return nullptr;
+  }
+  engine::AssetDatabase& assets = world_.assets();
+  auto texture = std::make_unique<engine::Texture>(std::move(*png.image));
+  texture->SetName(entry.path);
+  // The texture has no key of its own: it is reached through its sprite.
+  engine::DataAsset* addedTexture = assets.Add(std::move(texture));
+  auto sprite = std::make_unique<engine::Sprite>();
+  sprite->SetName(entry.path);
+  sprite->SetWholeTexture(
+      engine::Ref<engine::Texture>(static_cast<engine::Texture*>(addedTexture)));
+  engine::DataAsset* added = assets.Add(std::move(sprite), entry.guid, entry.address);
+  if (!added) {
+    assets.Unload(*addedTexture);
+    error = NameOf(entry) + ": $: its guid or address is already in use";
+    return nullptr;
+  }
+  return engine::Ref<engine::Object>(added);
+}
+
+engine::Ref<engine::Object> CatalogContentLoaders::LoadSound(const CatalogEntry& entry,
+                                                             std::string_view bytes,
+                                                             std::string& error) {
+  if (!IsSoundName(entry.path)) {
+    error = NameOf(entry) + ": $: no loader for this media file (sounds are WAV or Ogg files)";
+    return nullptr;
+  }
+  engine::AudioClip* clip =
+      engine::LoadAudioClipAsset(world_, std::as_bytes(std::span(bytes.data(), bytes.size())),
+                                 NameOf(entry), entry.guid, entry.address, error);
+  return clip ? engine::Ref<engine::Object>(clip) : engine::Ref<engine::Object>();
 }
 
 }  // namespace lumora::platform

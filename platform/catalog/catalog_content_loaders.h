@@ -1,48 +1,49 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/content/content_loading.h"
 #include "platform/catalog/bundle_catalog.h"
 
 namespace lumora::engine {
-class AssetDatabase;
 class TypeRegistry;
+class World;
 }  // namespace lumora::engine
 
 namespace lumora::platform {
 
-// Loads scenes, data assets and templates out of a catalog's bundles with the type registry,
-// into the world's asset database. A scene or asset may refer by guid or address to assets of
-// its own bundle or of the bundles it depends on (the catalog has them in the cache by the
-// time it loads): those load first, in one batch.
+// Loads what a catalog's bundles hold into the world's asset database: scenes, data assets and
+// templates through the type registry, PNG sprites (a texture and a sprite showing all of it)
+// and WAV or Ogg sounds through the world's AudioDecoder service. A scene or asset may refer
+// by guid or address to assets of its own bundle or of the bundles it depends on: those load
+// first, in one batch. A key that is already loaded gives the asset it names.
 class CatalogContentLoaders {
  public:
-  // Sets `options.buildScene` and `options.loadAsset`. The returned loaders must be attached
-  // to the catalog made with these options before its first load, to find referenced assets.
+  // Sets `options.buildScene` and `options.loadAsset`; they stop working once the returned
+  // loaders are gone.
   static std::shared_ptr<CatalogContentLoaders> Install(
       BundleCatalog::Options& options, std::shared_ptr<const engine::TypeRegistry> registry,
-      engine::AssetDatabase& assets);
+      engine::World& world);
 
-  CatalogContentLoaders(std::shared_ptr<const engine::TypeRegistry> registry,
-                        engine::AssetDatabase& assets, std::filesystem::path cacheDirectory);
+  CatalogContentLoaders(std::shared_ptr<const engine::TypeRegistry> registry, engine::World& world)
+      : registry_(std::move(registry)), world_(world) {}
 
-  void Attach(const BundleCatalog& catalog) { catalog_ = &catalog; }
-
-  bool BuildScene(std::string_view text, engine::Scene& scene, std::string& error);
-  engine::Ref<engine::Object> LoadAsset(std::string_view bytes, const CatalogEntry& entry,
+  bool BuildScene(const CatalogEntry& entry, const BundleFiles& files, engine::Scene& scene,
+                  std::string& error);
+  engine::Ref<engine::Object> LoadAsset(const CatalogEntry& entry, const BundleFiles& files,
                                         std::string& error);
 
  private:
-  engine::AssetFileSource SourceFor(const CatalogEntry& entry);
+  engine::Ref<engine::Object> LoadDataAsset(const CatalogEntry& entry, const BundleFiles& files,
+                                            std::string& error);
+  engine::Ref<engine::Object> LoadSprite(const CatalogEntry& entry, std::string_view bytes,
+                                         std::string& error);
+  engine::Ref<engine::Object> LoadSound(const CatalogEntry& entry, std::string_view bytes,
+                                        std::string& error);
 
   std::shared_ptr<const engine::TypeRegistry> registry_;
-  engine::AssetDatabase& assets_;
-  BundleCache cache_;  // the catalog's cache folder, read only
-  const BundleCatalog* catalog_ = nullptr;
+  engine::World& world_;
 };
 
 }  // namespace lumora::platform

@@ -10,20 +10,30 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/frame_runner.h"
+#include "engine/core/services.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/graphic.h"
+#include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
 #include "src/framework/framework_types.h"
 #include "src/framework/state_handler.h"
 #include "src/framework/state_machine.h"
+#include "src/loading/addressable_sprite_loader.h"
+#include "tests/platform/catalog/media_fixtures.h"
 
 namespace lumora::content_tool {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr engine::Rgba8 kGreen{0, 135, 81, 255};
+constexpr engine::Rgba8 kWhite{255, 255, 255, 255};
 
 std::map<std::string, std::string> ReadTree(const fs::path& root) {
   std::map<std::string, std::string> files;
@@ -97,7 +107,8 @@ class ContentBuildTest : public ::testing::Test {
           "fields": {"stateMachine": {"asset": "flow/tour"}, "state": {"asset": "flow/tour/open"},
             "OnStateEnterEvent": [{"target": {"object": 2}, "method": "SetActive",
                                    "args": [true]}]}}]}]})");
-    Write("catalog/tour/poster.png", "not really a png");
+    Write("catalog/tour/poster.png", platform::testing::PngBytes(6, 4, kGreen, kWhite));
+    Write("catalog/tour/chime.wav", platform::testing::WavBytes({0, 9000, 0, -9000}));
     Write("catalog/lonely/Lonely.scene.json", R"({"objects": [{"id": 1, "name": "Lonely"}]})");
     manifest = {
         {"bundles",
@@ -107,7 +118,8 @@ class ContentBuildTest : public ::testing::Test {
             {{{"path", "tour/Tour.scene.json"},
               {"address", "Experiences/Tour"},
               {"labels", {"experience"}}},
-             {{"path", "tour/poster.png"}, {"address", "Sprites/Poster"}}}}},
+             {{"path", "tour/poster.png"}, {"address", "Sprites/Poster"}},
+             {{"path", "tour/chime.wav"}, {"guid", "guid-chime"}}}}},
           {{"id", "shared"},
            {"files", {{{"path", "shared/open.asset.json"}}, {{"path", "shared/flow.asset.json"}}}}},
           {{"id", "lonely"},
@@ -170,10 +182,9 @@ TEST_F(ContentBuildTest, ABuiltSceneLoadsThroughTheCatalogIntoLiveObjects) {
   platform::BundleCatalog::Options o;
   o.catalogUrl = "https://cdn.test/catalog.json";
   o.cacheDirectory = dir / "cache";
-  auto loaders = platform::CatalogContentLoaders::Install(o, registry, runner.world().assets());
+  auto loaders = platform::CatalogContentLoaders::Install(o, registry, runner.world());
   platform::BundleCatalog catalog(runner.world(),
                                   std::make_shared<FolderFetcher>(dir / "out" / "remote"), o);
-  loaders->Attach(catalog);
   auto load = catalog.LoadScene("Experiences/Tour", engine::LoadSceneMode::Additive);
   ASSERT_TRUE(runner.RunUntil([&] { return load->isDone(); }, 20));
   ASSERT_TRUE(load->succeeded()) << load->error();
@@ -186,6 +197,49 @@ TEST_F(ContentBuildTest, ABuiltSceneLoadsThroughTheCatalogIntoLiveObjects) {
   machine->ChangeToState(static_cast<State*>(runner.world().assets().Find("guid-open")));
   runner.RunFrames(2);
   EXPECT_TRUE(door->activeSelf()) << "the authored enter call ran";
+}
+
+TEST_F(ContentBuildTest, ABuiltSpriteShowsOnAUiImageAndABuiltSoundLoads) {
+  ASSERT_EQ(Build(dir / "src", dir / "out"), std::vector<std::string>{});
+  engine::FrameRunner runner;
+  engine::World& world = runner.world();
+  auto registry = std::make_shared<engine::TypeRegistry>();
+  engine::RegisterEngineTypes(*registry);
+  engine::ProvideService<engine::AudioDecoder>(world,
+                                               std::make_shared<platform::SndfileAudioDecoder>());
+  platform::BundleCatalog::Options o;
+  o.catalogUrl = "https://cdn.test/catalog.json";
+  o.cacheDirectory = dir / "cache";
+  auto loaders = platform::CatalogContentLoaders::Install(o, registry, world);
+  auto catalog = std::make_shared<platform::BundleCatalog>(
+      world, std::make_shared<FolderFetcher>(dir / "out" / "remote"), o);
+  engine::ProvideService<engine::Catalog>(world, catalog);
+
+  engine::SceneObject& holder = world.CreateObject("Poster");
+  auto& image = world.CreateObject("Image", &holder).AddComponent<engine::Image>();
+  auto& loader = holder.AddComponent<AddressableSpriteLoader>();
+  loader.targetImage = &image;
+  bool completed = false;
+  loader.LoadSprite("Sprites/Poster", [&](engine::CatalogOperation& op) {
+    completed = true;
+    EXPECT_TRUE(op.succeeded()) << op.error();
+  });
+  ASSERT_TRUE(runner.RunUntil([&] { return completed; }, 20));
+  runner.RunFrame();
+  auto sprite = image.sprite.As<engine::Sprite>();
+  ASSERT_TRUE(sprite) << "the image shows the bundle's sprite";
+  ASSERT_TRUE(sprite->texture);
+  EXPECT_EQ(sprite->texture->width(), 6);
+  EXPECT_EQ(sprite->texture->height(), 4);
+  EXPECT_EQ(sprite->texture->GetPixel(0, 0), kGreen);
+  EXPECT_EQ(world.assets().Find("Sprites/Poster"), sprite.Get());
+
+  auto sound = catalog->LoadAsset("guid-chime");
+  ASSERT_TRUE(runner.RunUntil([&] { return sound->isDone(); }, 20));
+  ASSERT_TRUE(sound->succeeded()) << sound->error();
+  auto clip = sound->result.As<engine::AudioClip>();
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->samples(), 4);
 }
 
 TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothing) {
@@ -233,6 +287,22 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
        },
        "catalog/shared/open.asset.json: $: the key 'guid-open' is already used by "
        "catalog/lonely/Lonely.scene.json"},
+      {"a sprite that does not decode",
+       [](ContentBuildTest& t) { t.Write("catalog/tour/poster.png", "not really a png"); },
+       "catalog/tour/poster.png: $: not a readable PNG: "},
+      {"a sound that does not decode",
+       [](ContentBuildTest& t) {
+         t.Write("catalog/tour/chime.wav", platform::testing::WavBytes({1, 2}).substr(0, 20));
+       },
+       "catalog/tour/chime.wav: $: audio clip 'catalog/tour/chime.wav': "},
+      {"media no loader takes",
+       [](ContentBuildTest& t) {
+         t.manifest["bundles"][0]["files"].push_back(
+             {{"path", "tour/intro.mp4"}, {"address", "Videos/Intro"}});
+         t.WriteManifest();
+         t.Write("catalog/tour/intro.mp4", "video");
+       },
+       "catalog/tour/intro.mp4: $: a bundle carries only PNG sprites and WAV or Ogg sounds"},
       {"a broken packaged file",
        [](ContentBuildTest& t) { t.Write("packaged/flow/ready.asset.json", "{"); },
        "packaged/flow/ready.asset.json: $: not valid JSON"},
@@ -245,7 +315,9 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
     c.breakIt(*this);
     const auto problems = Build(dir / "src", dir / "out");
     ASSERT_FALSE(problems.empty()) << c.what;
-    EXPECT_NE(std::find(problems.begin(), problems.end(), c.line), problems.end())
+    // Decoders' own reasons follow the line's start.
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [&](const std::string& p) { return p.rfind(c.line, 0) == 0; }))
         << c.what << ": got " << ::testing::PrintToString(problems);
     EXPECT_FALSE(fs::exists(dir / "out")) << c.what;
   }

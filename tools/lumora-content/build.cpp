@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 
 #include "engine/content/asset_loader.h"
 #include "engine/content/engine_types.h"
@@ -13,9 +14,12 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/world.h"
+#include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_file.h"
 #include "platform/catalog/catalog_file.h"
+#include "platform/catalog/media_names.h"
 #include "platform/crypto/sha256.h"
+#include "platform/image/png_codec.h"
 #include "src/app/app_types.h"
 #include "tools/lumora-content/validate.h"
 
@@ -36,7 +40,8 @@ std::string TypeOf(std::string_view path) {
   if (EndsWith(path, ".scene.json")) return "scene";
   if (EndsWith(path, ".asset.json")) return "asset";
   if (EndsWith(path, ".template.json")) return "template";
-  if (EndsWith(path, ".png") || EndsWith(path, ".jpg")) return "sprite";
+  if (platform::IsPngName(path) || EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"))
+    return "sprite";
   return "media";
 }
 
@@ -69,6 +74,29 @@ class Problems {
   std::set<std::string> seen_;
   std::vector<std::string> lines_;
 };
+
+// Sprites and sounds are decoded the way the app will decode them, so a file the app
+// cannot show or play never ships.
+void CheckMedia(const BundleFileSpec& f, Problems& problems) {
+  const std::string name = "catalog/" + f.entry.path;
+  if (f.entry.type == "sprite") {
+    if (!platform::IsPngName(f.entry.path)) {
+      problems.Add(name + ": $: a sprite must be a PNG file");
+      return;
+    }
+    const auto png = platform::DecodePng(
+        std::span(reinterpret_cast<const std::uint8_t*>(f.text.data()), f.text.size()));
+    if (!png.image) problems.Add(name + ": $: " + png.error);
+  } else if (f.entry.type == "media") {
+    if (!platform::IsSoundName(f.entry.path)) {
+      problems.Add(name + ": $: a bundle carries only PNG sprites and WAV or Ogg sounds");
+      return;
+    }
+    platform::SndfileAudioDecoder decoder;
+    auto decoded = decoder.Decode(std::as_bytes(std::span(f.text.data(), f.text.size())), name);
+    if (!decoded) problems.Add(name + ": $: " + decoded.error);
+  }
+}
 
 std::optional<std::string> ReadString(const json& j, const char* key, const std::string& where,
                                       Problems& problems) {
@@ -235,7 +263,6 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
   RegisterAppTypes(registry);
   const auto packaged = PackagedAssets(src / "packaged");
   std::map<std::string, std::string> addresses;  // every catalog key, once
-  std::map<std::string, std::string> scenePaths;
   for (const auto& b : bundles) {
     for (const auto& b2 : b.dependencies) {
       if (std::none_of(bundles.begin(), bundles.end(), [&](auto& x) { return x.id == b2; })) {
@@ -252,10 +279,7 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
                        "' is already used by catalog/" + it->second);
         }
       }
-      // The catalog stages scenes by path while they load, so two may not share one.
-      if (f.entry.type == "scene" && !scenePaths.emplace(f.entry.path, b.id).second) {
-        problems.Add("catalog/" + f.entry.path + ": $: another bundle has a scene at this path");
-      }
+      CheckMedia(f, problems);
     }
   }
   for (const auto& b : bundles) {

@@ -113,9 +113,11 @@ class BundleCatalogTest : public ::testing::Test {
     o.lastGoodCatalog = dir / "catalog.json";
     o.contentRoot = dir / "content";
     // Test scenes are "name,name": one root object per name.
-    o.buildScene = [](std::string_view text, engine::Scene& scene, std::string& error) {
-      if (text.empty()) return error = "empty scene", false;
-      std::string names(text);
+    o.buildScene = [](const CatalogEntry& entry, const BundleFiles& files, engine::Scene& scene,
+                      std::string& error) {
+      const auto text = files.Read(entry);
+      if (!text || text->empty()) return error = "empty scene", false;
+      std::string names(*text);
       std::size_t start = 0;
       while (start <= names.size()) {
         const auto comma = names.find(',', start);
@@ -125,8 +127,11 @@ class BundleCatalogTest : public ::testing::Test {
       }
       return true;
     };
-    o.loadAsset = [this](std::string_view bytes, const CatalogEntry&, std::string&) {
-      auto& asset = runner.world().assets().Create<engine::DataAsset>(std::string(bytes));
+    // Test assets are named after their file and the size of the dependency's file.
+    o.loadAsset = [this](const CatalogEntry& entry, const BundleFiles& files, std::string&) {
+      const auto shared = files.Read("shared", "shared.txt");
+      auto& asset = runner.world().assets().Create<engine::DataAsset>(
+          std::string(*files.Read(entry)) + "+" + std::to_string(shared ? shared->size() : 0));
       return engine::Ref<engine::Object>(&asset);
     };
     return std::make_unique<BundleCatalog>(runner.world(), fetcher, std::move(o));
@@ -255,14 +260,14 @@ TEST_F(BundleCatalogTest, LoadsAndUnloadsAScene) {
   ASSERT_TRUE(Finish(load));
   ASSERT_TRUE(load->succeeded()) << load->error();
   ASSERT_TRUE(load->result);
-  EXPECT_EQ(load->result->path(), "scenes/Nigeria.json");
+  EXPECT_EQ(load->result->name(), "Nigeria");
   EXPECT_NE(runner.world().FindObject("dancer"), nullptr);
   EXPECT_FALSE(catalog->ClearCache()) << "the scene's bundle is in use";
 
   auto asset = catalog->LoadAsset("Data/Nigeria");
   ASSERT_TRUE(Finish(asset));
   ASSERT_TRUE(asset->succeeded()) << asset->error();
-  EXPECT_EQ(asset->result->name(), "asset-n");
+  EXPECT_EQ(asset->result->name(), "asset-n+3000") << "the dependency's files are readable";
 
   auto unload = catalog->UnloadScene(*load->result);
   ASSERT_TRUE(Finish(unload));
@@ -273,6 +278,32 @@ TEST_F(BundleCatalogTest, LoadsAndUnloadsAScene) {
   auto size = catalog->GetDownloadSize("experience");
   ASSERT_TRUE(Finish(size));
   EXPECT_GT(size->result, 0);
+}
+
+TEST_F(BundleCatalogTest, ScenesAtOnePathInTwoBundlesStayApart) {
+  const std::string other = BundleFile::Write({{"scenes/Nigeria.json", "drummer"}});
+  std::string error;
+  auto c = CatalogFile::Parse(catalogJson, error);
+  ASSERT_TRUE(c) << error;
+  c->AddBundle({"other",
+                "bundles/other.bundle",
+                static_cast<std::int64_t>(other.size()),
+                Sha256Hex(other),
+                {}});
+  c->AddEntry({"Experiences/Other", "", "scene", "other", "scenes/Nigeria.json", {}});
+  fetcher->replies[kCatalogUrl] = {c->ToJson()};
+  fetcher->replies["https://cdn.test/remote/bundles/other.bundle"] = {other};
+  auto catalog = Make();
+  auto nigeria = catalog->LoadScene("Experiences/Nigeria", engine::LoadSceneMode::Additive);
+  auto twice = catalog->LoadScene("guid-n", engine::LoadSceneMode::Additive);
+  auto drums = catalog->LoadScene("Experiences/Other", engine::LoadSceneMode::Additive);
+  ASSERT_TRUE(Finish(nigeria) && Finish(twice) && Finish(drums));
+  ASSERT_TRUE(nigeria->succeeded() && twice->succeeded() && drums->succeeded())
+      << nigeria->error() << twice->error() << drums->error();
+  EXPECT_NE(nigeria->result.Get(), drums->result.Get());
+  EXPECT_EQ(nigeria->result->GetRootObjects().size(), 2u);
+  ASSERT_EQ(drums->result->GetRootObjects().size(), 1u);
+  EXPECT_EQ(drums->result->GetRootObjects()[0]->name(), "drummer");
 }
 
 TEST_F(BundleCatalogTest, UnknownKeysAndWrongTypesFail) {

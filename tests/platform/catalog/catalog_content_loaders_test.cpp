@@ -145,10 +145,8 @@ class CatalogContentLoadersTest : public ::testing::Test {
     BundleCatalog::Options o;
     o.catalogUrl = kCatalogUrl;
     o.cacheDirectory = dir / "bundles";
-    loaders = CatalogContentLoaders::Install(o, registry, runner.world().assets());
-    auto catalog = std::make_unique<BundleCatalog>(runner.world(), fetcher, std::move(o));
-    loaders->Attach(*catalog);
-    return catalog;
+    loaders = CatalogContentLoaders::Install(o, registry, runner.world());
+    return std::make_unique<BundleCatalog>(runner.world(), fetcher, std::move(o));
   }
 
   template <class Op>
