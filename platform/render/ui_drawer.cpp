@@ -133,11 +133,12 @@ std::unique_ptr<UiDrawer> UiDrawer::Create(std::string* error, std::string* font
 
 UiDrawer::UiDrawer(std::unique_ptr<SpriteBatch> batch, std::unique_ptr<FontLibrary> fonts)
     : batch_(std::move(batch)), fonts_(std::move(fonts)) {
-  if (fonts_) atlas_ = std::make_unique<GlyphAtlas>(*fonts_);
+  if (fonts_) atlas_ = std::make_unique<GlyphAtlas>(*fonts_, pages_);
 }
 
 void UiDrawer::Draw(engine::World& world, int width, int height, const TextureSource& textures) {
   std::erase_if(texts_, [](const auto& item) { return !item.second.text; });
+  std::erase_if(atlased_, [](const auto& item) { return !item.second.texture; });
   // Nested canvases draw with the canvas they sit in.
   std::vector<engine::Canvas*> canvases;
   for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>()) {
@@ -181,9 +182,9 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
   engine::Rect area = rect->rect();
   if (auto* image = dynamic_cast<engine::Image*>(&graphic)) {
     if (const engine::Ref<engine::Sprite> sprite = image->sprite.As<engine::Sprite>()) {
-      texture = textures(sprite->texture);
       quad.uvMin = sprite->uvMin();
       quad.uvMax = sprite->uvMax();
+      texture = Resolve(sprite->texture, quad, textures);
       if (image->preserveAspect) area = FitAspect(area, sprite->rect.width, sprite->rect.height);
     }
     if (image->type == engine::Image::Type::Filled) {
@@ -191,12 +192,42 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
                    image->fillClockwise};
     }
   } else if (auto* raw = dynamic_cast<engine::RawImage*>(&graphic)) {
-    texture = textures(raw->texture.As<engine::Texture>());
     quad.uvMin = {raw->uvX, raw->uvY};
     quad.uvMax = {raw->uvX + raw->uvWidth, raw->uvY + raw->uvHeight};
+    texture = Resolve(raw->texture.As<engine::Texture>(), quad, textures);
   }
   quad.corners = ScreenCorners(graphic.transform(), area);
   batch_->Draw(quad, texture);
+}
+
+const GpuTexture* UiDrawer::Resolve(const engine::Ref<engine::Texture>& texture, SpriteQuad& quad,
+                                    const TextureSource& textures) {
+  if (!texture) return nullptr;
+  constexpr int kLargestAtlased = 256;
+  const bool inUnitSquare =
+      quad.uvMin.x >= 0 && quad.uvMin.y >= 0 && quad.uvMax.x <= 1 && quad.uvMax.y <= 1;
+  if (dynamic_cast<const engine::RenderTexture*>(texture.Get()) || !inUnitSquare ||
+      texture->filterMode != engine::FilterMode::Bilinear ||
+      texture->wrapMode != engine::WrapMode::Clamp || texture->image().empty() ||
+      texture->width() > kLargestAtlased || texture->height() > kLargestAtlased) {
+    return textures(texture);
+  }
+  Atlased& entry = atlased_[texture->instanceId()];
+  if (!entry.texture) {
+    entry.texture = texture;
+    entry.version = texture->version();
+    entry.region = pages_.Place(texture->width(), texture->height(), texture->image().bytes(),
+                                AtlasPages::Border::Extrude);
+  } else if (entry.version != texture->version()) {
+    // A texture that changes would leave a dead copy in the atlas each time: it draws from
+    // its own texture from now on.
+    entry.region.reset();
+  }
+  if (!entry.region) return textures(texture);
+  const Vector2 size = entry.region->uvMax - entry.region->uvMin;
+  quad.uvMin = entry.region->uvMin + Vector2::Scale(quad.uvMin, size);
+  quad.uvMax = entry.region->uvMin + Vector2::Scale(quad.uvMax, size);
+  return entry.region->page;
 }
 
 FontChain UiDrawer::FacesFor(const engine::Font* font, const std::string& text) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/render/texture.h"
+#include "platform/render/atlas_pages.h"
 #include "platform/render/font_library.h"
 #include "platform/render/glyph_atlas.h"
 #include "platform/render/sprite_batch.h"
@@ -24,7 +25,9 @@ namespace lumora::platform {
 
 // Draws the screen-space canvases of a world over what the cameras drew: canvases by
 // sorting order, elements in hierarchy order, images and raw images as sprite-batch quads
-// (tint, sprite rect, fill, canvas-group alpha) and texts through the glyph atlas.
+// (tint, sprite rect, fill, canvas-group alpha) and texts through the glyph atlas. Small,
+// unchanging, clamped and filtered textures are copied into the atlas pages beside the
+// glyphs, so a screen of sprites and text takes few draw calls.
 class UiDrawer {
  public:
   using TextureSource = std::function<const GpuTexture*(const engine::Ref<engine::Texture>&)>;
@@ -49,14 +52,25 @@ class UiDrawer {
     TextLayout layout;
   };
 
+  struct Atlased {
+    engine::Ref<engine::Texture> texture;
+    std::uint64_t version = 0;
+    std::optional<AtlasPages::Region> region;  // none: drawn from its own texture
+  };
+
   UiDrawer(std::unique_ptr<SpriteBatch> batch, std::unique_ptr<FontLibrary> fonts);
+  // The texture to draw `texture` with, and `quad`'s uvs moved into the atlas when it is there.
+  const GpuTexture* Resolve(const engine::Ref<engine::Texture>& texture, SpriteQuad& quad,
+                            const TextureSource& textures);
   void DrawGraphic(engine::Graphic& graphic, const TextureSource& textures);
   void DrawText(engine::Text& text, float alpha);
   FontChain FacesFor(const engine::Font* font, const std::string& text);
 
   std::unique_ptr<SpriteBatch> batch_;
   std::unique_ptr<FontLibrary> fonts_;  // null without system fonts
+  AtlasPages pages_;
   std::unique_ptr<GlyphAtlas> atlas_;
+  std::unordered_map<std::uint64_t, Atlased> atlased_;
   std::unordered_map<std::uint64_t, CachedText> texts_;
   std::unordered_map<std::string, int> fontFiles_;  // path -> face, -1 when it failed
 };

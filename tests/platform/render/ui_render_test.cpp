@@ -202,5 +202,33 @@ TEST_F(UiRenderTest, RawImageShowsItsUvRectAndARenderTexture) {
   EXPECT_EQ(screen.At(54, 136), (Rgba8{0, 255, 0, 255}));
 }
 
+TEST_F(UiRenderTest, SpritesAndTextShareOneDrawCallAndChangedTexturesStillShow) {
+  world.Global<engine::Screen>() = {108, 192, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);
+  auto& texture = world.assets().Create<engine::Texture>();
+  texture.SetImage(Bitmap(4, 4, {255, 0, 0, 255}));
+  auto& sprite = world.assets().Create<engine::Sprite>();
+  sprite.SetWholeTexture(&texture);
+  for (int i = 0; i < 6; ++i) {
+    auto& image = Add<engine::Image>("Icon", canvas.sceneObject(),
+                                     {-400.0f + 160.0f * static_cast<float>(i), 600}, {120, 120});
+    image.sprite = i % 2 ? &sprite : &SpriteOf(Badge());
+    auto& label = Add<engine::Text>("Label", canvas.sceneObject(),
+                                    {-400.0f + 160.0f * static_cast<float>(i), 450}, {150, 60});
+    label.text = "Go";
+    label.style.fontSize = 40;
+  }
+  auto& big = Add<engine::Image>("Big", canvas.sceneObject(), {0, -300}, {900, 900});
+  big.sprite = &sprite;
+  runner.RunFrame();
+  EXPECT_EQ(renderer_->uiDrawCalls(), 1);
+  EXPECT_EQ(Screen().At(54, 126), (Rgba8{255, 0, 0, 255}));
+
+  // Edited after it went into the atlas: drawn from its own texture, with the new pixels.
+  texture.SetImage(Bitmap(4, 4, {0, 0, 255, 255}));
+  runner.RunFrame();
+  EXPECT_EQ(Screen().At(54, 126), (Rgba8{0, 0, 255, 255}));
+}
+
 }  // namespace
 }  // namespace lumora::platform
