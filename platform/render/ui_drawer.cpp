@@ -30,7 +30,9 @@ FillMethod ToFill(engine::Image::FillMethod method) {
     case engine::Image::FillMethod::Vertical:
       return FillMethod::Vertical;
     case engine::Image::FillMethod::Radial90:
+      return FillMethod::Radial90;
     case engine::Image::FillMethod::Radial180:
+      return FillMethod::Radial180;
     case engine::Image::FillMethod::Radial360:
       break;
   }
