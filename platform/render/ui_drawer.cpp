@@ -39,11 +39,14 @@ FillMethod ToFill(engine::Image::FillMethod method) {
   return FillMethod::Radial360;
 }
 
-// Corners of `r` (in the element's own space) on the screen.
-std::array<Vector2, 4> ScreenCorners(const engine::Transform& t, engine::Rect r) {
-  return {{t.TransformPoint({r.x, r.y, 0}).xy(), t.TransformPoint({r.x, r.y + r.height, 0}).xy(),
-           t.TransformPoint({r.x + r.width, r.y + r.height, 0}).xy(),
-           t.TransformPoint({r.x + r.width, r.y, 0}).xy()}};
+// Corners of `r` (in the element's own space) in the batch's space.
+std::array<Vector2, 4> BatchCorners(const engine::Transform& t, engine::Rect r,
+                                    const engine::Matrix4x4& toBatch) {
+  auto at = [&](float x, float y) {
+    return toBatch.MultiplyPoint3x4(t.TransformPoint({x, y, 0})).xy();
+  };
+  return {{at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height),
+           at(r.x + r.width, r.y)}};
 }
 
 // The largest rect of the picture's aspect that fits in `r`, centred.
@@ -138,15 +141,15 @@ UiDrawer::UiDrawer(std::unique_ptr<SpriteBatch> batch, std::unique_ptr<FontLibra
   if (fonts_) atlas_ = std::make_unique<GlyphAtlas>(*fonts_, pages_);
 }
 
-void UiDrawer::Draw(engine::World& world, int width, int height, const TextureSource& textures) {
-  std::erase_if(texts_, [](const auto& item) { return !item.second.text; });
-  std::erase_if(atlased_, [](const auto& item) { return !item.second.texture; });
-  // Nested canvases draw with the canvas they sit in.
+namespace {
+
+// Canvases of one kind that are not inside another canvas (nested ones draw with theirs),
+// lowest sorting order first.
+std::vector<engine::Canvas*> RootCanvases(engine::World& world, bool worldSpace) {
   std::vector<engine::Canvas*> canvases;
   for (engine::Canvas* canvas : world.FindObjectsOfType<engine::Canvas>()) {
-    if (!canvas->isActiveAndEnabled() || canvas->renderMode == engine::RenderMode::WorldSpace) {
-      continue;
-    }
+    if (!canvas->isActiveAndEnabled()) continue;
+    if ((canvas->renderMode == engine::RenderMode::WorldSpace) != worldSpace) continue;
     const engine::SceneObject* parent = canvas->sceneObject().parent();
     if (parent && parent->GetComponentInParent<engine::Canvas>()) continue;
     canvases.push_back(canvas);
@@ -155,18 +158,46 @@ void UiDrawer::Draw(engine::World& world, int width, int height, const TextureSo
                    [](const engine::Canvas* a, const engine::Canvas* b) {
                      return a->sortingOrder < b->sortingOrder;
                    });
+  return canvases;
+}
+
+}  // namespace
+
+void UiDrawer::DrawScreenSpace(engine::World& world, int width, int height,
+                               const TextureSource& textures) {
+  std::erase_if(texts_, [](const auto& item) { return !item.second.text; });
+  std::erase_if(atlased_, [](const auto& item) { return !item.second.texture; });
+  toBatch_ = engine::Matrix4x4::Identity();
   batch_->Begin(
       engine::Matrix4x4::PixelSpace(static_cast<float>(width), static_cast<float>(height)));
-  for (engine::Canvas* canvas : canvases) {
-    canvas->sceneObject().VisitPreOrder(false, [&](const engine::SceneObject& object) {
-      for (const auto& component : object.components()) {
-        auto* graphic = dynamic_cast<engine::Graphic*>(component.get());
-        if (graphic && graphic->isActiveAndEnabled()) DrawGraphic(*graphic, textures);
-      }
-      return true;
-    });
-  }
+  for (engine::Canvas* canvas : RootCanvases(world, false)) DrawTree(*canvas, textures);
   batch_->End();
+}
+
+void UiDrawer::DrawWorldSpace(engine::World& world, const engine::Matrix4x4& viewProjection,
+                              const std::function<bool(const engine::SceneObject&)>& visible,
+                              const TextureSource& textures) {
+  for (engine::Canvas* canvas : RootCanvases(world, true)) {
+    if (!visible(canvas->sceneObject())) continue;
+    // Elements are drawn in the canvas's plane: its own space, projected by its placement.
+    const engine::Transform& t = canvas->transform();
+    const engine::Matrix4x4 model =
+        engine::Matrix4x4::Trs(t.position(), t.rotation(), t.lossyScale());
+    toBatch_ = model.Inverse();
+    batch_->Begin(viewProjection * model, true);
+    DrawTree(*canvas, textures);
+    batch_->End();
+  }
+}
+
+void UiDrawer::DrawTree(engine::Canvas& canvas, const TextureSource& textures) {
+  canvas.sceneObject().VisitPreOrder(false, [&](const engine::SceneObject& object) {
+    for (const auto& component : object.components()) {
+      auto* graphic = dynamic_cast<engine::Graphic*>(component.get());
+      if (graphic && graphic->isActiveAndEnabled()) DrawGraphic(*graphic, textures);
+    }
+    return true;
+  });
 }
 
 void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textures) {
@@ -198,7 +229,7 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
     quad.uvMax = {raw->uvX + raw->uvWidth, raw->uvY + raw->uvHeight};
     texture = Resolve(raw->texture.As<engine::Texture>(), quad, textures);
   }
-  quad.corners = ScreenCorners(graphic.transform(), area);
+  quad.corners = BatchCorners(graphic.transform(), area, toBatch_);
   batch_->Draw(quad, texture);
 }
 
@@ -281,9 +312,12 @@ void UiDrawer::DrawText(engine::Text& text, float alpha) {
   // Box space is pixels at the canvas scale; the element's transform (over that scale) maps
   // it onto the screen.
   const engine::Transform& t = text.transform();
-  const Vector3 origin = t.TransformPoint({area.x, area.y, 0});
-  const Vector3 right = t.TransformPoint({area.x + 1, area.y, 0}) - origin;
-  const Vector3 up = t.TransformPoint({area.x, area.y + 1, 0}) - origin;
+  auto at = [&](float x, float y) {
+    return toBatch_.MultiplyPoint3x4(t.TransformPoint({x, y, 0}));
+  };
+  const Vector3 origin = at(area.x, area.y);
+  const Vector3 right = at(area.x + 1, area.y) - origin;
+  const Vector3 up = at(area.x, area.y + 1) - origin;
   const BoxToTarget toScreen{origin.xy(), right.xy() / scale, up.xy() / scale};
   platform::DrawText(*batch_, *atlas_, cached.layout, toScreen, text.color.WithAlpha(alpha));
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/ref.h"
+#include "engine/render/matrix4x4.h"
 #include "engine/render/texture.h"
 #include "platform/render/atlas_pages.h"
 #include "platform/render/font_library.h"
@@ -15,7 +16,9 @@
 #include "platform/render/text_layout.h"
 
 namespace lumora::engine {
+class Canvas;
 class Font;
+class SceneObject;
 class Graphic;
 class Text;
 class World;
@@ -23,7 +26,8 @@ class World;
 
 namespace lumora::platform {
 
-// Draws the screen-space canvases of a world over what the cameras drew: canvases by
+// Draws the canvases of a world: screen-space ones over what the cameras drew, world-space
+// ones inside each camera's scene (depth-tested, after its blended surfaces). Canvases by
 // sorting order, elements in hierarchy order, images and raw images as sprite-batch quads
 // (tint, sprite rect, fill, canvas-group alpha) and texts through the glyph atlas. Small,
 // unchanging, clamped and filtered textures are copied into the atlas pages beside the
@@ -35,8 +39,13 @@ class UiDrawer {
   // Text needs the system fonts; without them texts are skipped and *fontError says why.
   static std::unique_ptr<UiDrawer> Create(std::string* error, std::string* fontError);
 
-  // Into the bound target, which is `width` x `height` screen pixels.
-  void Draw(engine::World& world, int width, int height, const TextureSource& textures);
+  // The screen-space canvases into the bound target, which is `width` x `height` pixels.
+  void DrawScreenSpace(engine::World& world, int width, int height, const TextureSource& textures);
+  // The world-space canvases a camera sees (by the canvas object's layer), with its
+  // view-projection, into the bound target.
+  void DrawWorldSpace(engine::World& world, const engine::Matrix4x4& viewProjection,
+                      const std::function<bool(const engine::SceneObject&)>& visible,
+                      const TextureSource& textures);
   // Quads and draw calls of the last Draw.
   int drawCalls() const { return batch_->drawCalls(); }
 
@@ -62,11 +71,15 @@ class UiDrawer {
   // The texture to draw `texture` with, and `quad`'s uvs moved into the atlas when it is there.
   const GpuTexture* Resolve(const engine::Ref<engine::Texture>& texture, SpriteQuad& quad,
                             const TextureSource& textures);
+  void DrawTree(engine::Canvas& canvas, const TextureSource& textures);
   void DrawGraphic(engine::Graphic& graphic, const TextureSource& textures);
   void DrawText(engine::Text& text, float alpha);
   FontChain FacesFor(const engine::Font* font, const std::string& text);
 
   std::unique_ptr<SpriteBatch> batch_;
+  // World space to the batch's space while a tree is drawn: the identity for screen-space
+  // canvases (their world space is screen pixels), the canvas's inverse for world-space ones.
+  engine::Matrix4x4 toBatch_;
   std::unique_ptr<FontLibrary> fonts_;  // null without system fonts
   AtlasPages pages_;
   std::unique_ptr<GlyphAtlas> atlas_;

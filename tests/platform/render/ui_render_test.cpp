@@ -230,5 +230,46 @@ TEST_F(UiRenderTest, SpritesAndTextShareOneDrawCallAndChangedTexturesStillShow) 
   EXPECT_EQ(Screen().At(54, 126), (Rgba8{0, 0, 255, 255}));
 }
 
+TEST_F(UiRenderTest, WorldSpaceCanvasesDrawInTheSceneBehindNearerGeometry) {
+  world.Global<engine::Screen>() = {64, 64, 160};
+  SceneObject& cameraObject = world.CreateObject("Camera");
+  cameraObject.transform().SetPosition({0, 0, -5});
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.clearFlags = engine::CameraClearFlags::SolidColor;
+  camera.backgroundColor = Color::Black();
+  camera.fieldOfView = 30;
+
+  SceneObject& board = world.CreateObject("Board");
+  board.AddComponent<engine::Canvas>().renderMode = engine::RenderMode::WorldSpace;
+  // Enabling laid it out as a screen canvas before the mode was set: place it again.
+  board.transform().SetPosition({0, 0, 0});
+  board.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  Add<engine::Image>("Red", board, {0, 0}, {200, 200}).color = {1, 0, 0, 1};
+
+  // A green block in front of the board's right edge hides that part of it.
+  SceneObject& block = world.CreateObject("Block");
+  block.transform().SetPosition({0.7f, 0, -1});
+  block.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+  block.AddComponent<engine::MeshFilter>().mesh =
+      &engine::PrimitiveMesh(world, engine::PrimitiveType::Cube);
+  auto& green = world.assets().Create<engine::Material>();
+  green.shader = "Unlit";
+  green.SetColor({0, 1, 0, 1});
+  block.AddComponent<engine::MeshRenderer>().sharedMaterial = &green;
+
+  runner.RunFrame();
+  Bitmap screen = Screen();
+  EXPECT_EQ(screen.At(32, 32), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(screen.At(20, 32), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(screen.At(53, 32), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(screen.At(32, 5), (Rgba8{0, 0, 0, 255}));  // above the board
+
+  board.SetLayer(6);
+  camera.cullingMask = ~(1 << 6);
+  runner.RunFrame();
+  screen = Screen();
+  EXPECT_EQ(screen.At(32, 32), (Rgba8{0, 0, 0, 255}));
+}
+
 }  // namespace
 }  // namespace lumora::platform
