@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include "engine/content/type_builder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,5 +93,26 @@ bool Camera::Render() { return world().Global<RenderSystem>().RenderCamera(*this
 
 void Camera::OnEnable() { world().Global<RenderSystem>().Register(*this); }
 void Camera::OnDisable() { world().Global<RenderSystem>().Unregister(*this); }
+
+void ViewportRect::Describe(TypeBuilder<ViewportRect>& t) {
+  t.field("x", &ViewportRect::x)
+      .field("y", &ViewportRect::y)
+      .field("width", &ViewportRect::width)
+      .field("height", &ViewportRect::height);
+}
+
+void Camera::Describe(TypeBuilder<Camera>& t) {
+  t.field("orthographic", &Camera::orthographic)
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("orthographicSize", &Camera::orthographicSize)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("clearFlags", &Camera::clearFlags)
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("depth", &Camera::depth)
+      .field("cullingMask", &Camera::cullingMask)
+      .field("targetTexture", &Camera::targetTexture)
+      .field("rect", &Camera::rect);
+}
 
 }  // namespace lumora::engine

@@ -1,5 +1,7 @@
 #include "engine/render/sprite.h"
 
+#include "engine/content/type_builder.h"
+
 namespace lumora::engine {
 
 void Sprite::SetWholeTexture(Ref<Texture> whole) {
@@ -19,6 +21,20 @@ Vector2 Sprite::uvMax() const {
   if (!texture || texture->width() == 0 || texture->height() == 0) return {1, 1};
   return {(rect.x + rect.width) / static_cast<float>(texture->width()),
           (rect.y + rect.height) / static_cast<float>(texture->height())};
+}
+
+void PixelRect::Describe(TypeBuilder<PixelRect>& t) {
+  t.field("x", &PixelRect::x)
+      .field("y", &PixelRect::y)
+      .field("width", &PixelRect::width)
+      .field("height", &PixelRect::height);
+}
+
+void Sprite::Describe(TypeBuilder<Sprite>& t) {
+  t.field("texture", &Sprite::texture)
+      .field("rect", &Sprite::rect)
+      .field("pivot", &Sprite::pivot)
+      .field("pixelsPerUnit", &Sprite::pixelsPerUnit);
 }
 
 }  // namespace lumora::engine

@@ -1,5 +1,7 @@
 #include "engine/render/texture.h"
 
+#include "engine/content/type_builder.h"
+
 #include <algorithm>
 
 namespace lumora::engine {
@@ -26,6 +28,10 @@ RenderTexture::RenderTexture(int width, int height, int depthBits)
 
 void RenderTexture::SetSize(int width, int height) {
   SetImage(Bitmap(std::max(width, 1), std::max(height, 1)));
+}
+
+void Texture::Describe(TypeBuilder<Texture>& t) {
+  t.field("filterMode", &Texture::filterMode).field("wrapMode", &Texture::wrapMode);
 }
 
 }  // namespace lumora::engine
