@@ -31,8 +31,8 @@ void Frame(benchmark::State& state, bool withOutput) {
   const int voiceCount = static_cast<int>(state.range(0));
   auto stereo = Tone(2);
   auto mono = Tone(1);
-  AudioMixer mixer("Main");
-  AudioMixerGroup& sfx = mixer.AddGroup("SFX");
+  AudioMixerGroup master, sfx;
+  sfx.parent = &master;
   std::vector<AudioVoice> voices(static_cast<std::size_t>(voiceCount));
   std::vector<AudioVoice*> pointers;
   for (int i = 0; i < voiceCount; ++i) {

@@ -2,6 +2,11 @@ if(LUMORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang 14 cannot emit coroutines with both the indirect-call check and coverage
+    # instrumentation ("Cannot represent a difference across sections").
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()
 
 if(LUMORA_FUZZ)
@@ -11,7 +16,6 @@ if(LUMORA_FUZZ)
 endif()
 
 # Libraries get the fuzzers' coverage instrumentation; each fuzz target links the driver.
-# (Only libraries: clang 14 fails on some coroutine code with coverage and UBSan together.)
 function(lumora_fuzz_coverage target)
   if(LUMORA_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)

@@ -13,23 +13,26 @@ void AudioEngine::SetOutput(AudioOutput* output) {
 
 void AudioEngine::Step(double seconds, std::span<AudioVoice* const> voices, bool audible) {
   if (!(seconds > 0.0)) return;
-  if (!output_) {
+  if (!output_ && !OnRendered.HasListeners()) {
     if (paused) return;
     for (AudioVoice* v : voices) v->Advance(seconds);
     return;
   }
 
-  pendingFrames_ += seconds * format_.sampleRate;
+  const AudioFormat fmt = format();
+  pendingFrames_ += seconds * fmt.sampleRate;
   const double whole = std::floor(pendingFrames_);
   pendingFrames_ -= whole;
-  block_.assign(static_cast<std::size_t>(whole) * static_cast<std::size_t>(format_.channels), 0.0f);
+  block_.assign(static_cast<std::size_t>(whole) * static_cast<std::size_t>(fmt.channels), 0.0f);
   if (!paused) {
     const float gain = audible && volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
-    for (AudioVoice* v : voices) v->Render(block_, format_, gain);
+    for (AudioVoice* v : voices) v->Render(block_, fmt, gain);
     // Overlapping sounds can sum past full scale; clip rather than wrap in the device.
     for (float& s : block_) s = std::clamp(s, -1.0f, 1.0f);
   }
-  if (!block_.empty()) output_->Submit(block_);
+  if (block_.empty()) return;
+  if (output_) output_->Submit(block_);
+  OnRendered.Raise(block_, fmt);
 }
 
 }  // namespace lumora::engine

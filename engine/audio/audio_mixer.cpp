@@ -2,90 +2,101 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <utility>
 
 #include "engine/audio/decibels.h"
 
 namespace lumora::engine {
 
-AudioMixerGroup::AudioMixerGroup(std::string name, AudioMixer& mixer, AudioMixerGroup* parent)
-    : Object(std::move(name)), mixer_(&mixer), parent_(parent) {}
+namespace {
 
-std::string AudioMixerGroup::path() const {
-  return parent_ ? parent_->path() + "/" + name() : name();
+// Calls `visit` for `group` and each group above it, stopping where the chain comes back to a
+// group it has visited (an authoring mistake) or grows past any real mixer's depth.
+template <class F>
+void WalkChain(const AudioMixerGroup* group, F&& visit) {
+  constexpr int kMaxChain = 32;
+  const AudioMixerGroup* seen[kMaxChain];
+  int count = 0;
+  for (const AudioMixerGroup* g = group; g && count < kMaxChain; g = g->parent.Get()) {
+    if (std::find(seen, seen + count, g) != seen + count) return;
+    seen[count++] = g;
+    visit(*g);
+  }
+}
+
+}  // namespace
+
+float AudioMixerGroup::volumeDecibels() const {
+  if (std::isnan(volume)) return 0.0f;
+  return std::clamp(volume, kSilenceDecibels, kMaxGroupDecibels);
 }
 
 void AudioMixerGroup::SetVolumeDecibels(float decibels) {
   if (std::isnan(decibels)) return;
-  volumeDb_ = std::clamp(decibels, kSilenceDecibels, kMaxGroupDecibels);
+  volume = std::clamp(decibels, kSilenceDecibels, kMaxGroupDecibels);
 }
 
 float AudioMixerGroup::EffectiveGain() const {
   float gain = 1.0f;
-  for (const AudioMixerGroup* g = this; g; g = g->parent_) gain *= DecibelsToGain(g->volumeDb_);
+  WalkChain(this, [&](const AudioMixerGroup& g) { gain *= DecibelsToGain(g.volumeDecibels()); });
   return gain;
 }
 
-AudioMixer::AudioMixer() {
-  groups_.push_back(std::make_unique<AudioMixerGroup>("Master", *this, nullptr));
+std::string AudioMixerGroup::path() const {
+  std::string out;
+  WalkChain(this,
+            [&](const AudioMixerGroup& g) { out = out.empty() ? g.name() : g.name() + "/" + out; });
+  return out;
 }
 
-AudioMixer::AudioMixer(std::string name) : AudioMixer() { SetName(std::move(name)); }
-
-bool AudioMixer::Owns(const AudioMixerGroup* group) const {
-  return std::any_of(groups_.begin(), groups_.end(),
-                     [group](const auto& g) { return g.get() == group; });
-}
-
-AudioMixerGroup& AudioMixer::AddGroup(std::string name, AudioMixerGroup* parent) {
-  if (parent && !Owns(parent)) {
-    throw std::invalid_argument("AudioMixer '" + this->name() + "': group '" + name +
-                                "' has a parent from another mixer");
+void AudioMixer::OnEnable() {
+  for (const ExposedParameter& p : exposedParameters) {
+    if (p.group) authored_.insert_or_assign(p.name, p.group->volumeDecibels());
   }
-  groups_.push_back(
-      std::make_unique<AudioMixerGroup>(std::move(name), *this, parent ? parent : &master()));
-  return *groups_.back();
 }
 
-AudioMixerGroup* AudioMixer::FindGroup(const std::string& name) const {
-  for (const auto& g : groups_) {
-    if (g->name() == name) return g.get();
+void AudioMixer::ExposeVolume(std::string parameter, AudioMixerGroup& group) {
+  authored_.insert_or_assign(parameter, group.volumeDecibels());
+  for (ExposedParameter& p : exposedParameters) {
+    if (p.name == parameter) {
+      p.group = &group;
+      return;
+    }
+  }
+  exposedParameters.push_back({std::move(parameter), &group});
+}
+
+AudioMixerGroup* AudioMixer::Find(const std::string& parameter) const {
+  for (const ExposedParameter& p : exposedParameters) {
+    if (p.name == parameter) return p.group.Get();
   }
   return nullptr;
 }
 
-void AudioMixer::ExposeVolume(std::string parameter, AudioMixerGroup& group) {
-  if (!Owns(&group)) {
-    throw std::invalid_argument("AudioMixer '" + name() + "': parameter '" + parameter +
-                                "' names a group of another mixer");
-  }
-  exposed_.insert_or_assign(std::move(parameter), Exposed{&group, group.volumeDecibels()});
-}
-
 bool AudioMixer::SetFloat(const std::string& parameter, float decibels) {
-  auto it = exposed_.find(parameter);
-  if (it == exposed_.end() || std::isnan(decibels)) return false;
-  it->second.group->SetVolumeDecibels(decibels);
+  AudioMixerGroup* group = Find(parameter);
+  if (!group || std::isnan(decibels)) return false;
+  group->SetVolumeDecibels(decibels);
   return true;
 }
 
 bool AudioMixer::GetFloat(const std::string& parameter, float& decibels) const {
-  auto it = exposed_.find(parameter);
-  if (it == exposed_.end()) return false;
-  decibels = it->second.group->volumeDecibels();
+  const AudioMixerGroup* group = Find(parameter);
+  if (!group) return false;
+  decibels = group->volumeDecibels();
   return true;
 }
 
 bool AudioMixer::ClearFloat(const std::string& parameter) {
-  auto it = exposed_.find(parameter);
-  if (it == exposed_.end()) return false;
-  it->second.group->SetVolumeDecibels(it->second.authored);
+  AudioMixerGroup* group = Find(parameter);
+  if (!group) return false;
+  auto it = authored_.find(parameter);
+  group->SetVolumeDecibels(it == authored_.end() ? 0.0f : it->second);
   return true;
 }
 
 bool AudioMixer::HasParameter(const std::string& parameter) const {
-  return exposed_.contains(parameter);
+  return Find(parameter) != nullptr;
 }
 
 }  // namespace lumora::engine

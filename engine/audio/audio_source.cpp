@@ -8,9 +8,13 @@
 
 namespace lumora::engine {
 
+void AudioSource::RefuseDisabled() {
+  log().Warning("AudioSource on '" + sceneObject().name() + "' is disabled and cannot play");
+}
+
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) {
-    log().Warning("Can not play a disabled audio source");
+    RefuseDisabled();
     return;
   }
   AudioVoice::Play();
@@ -18,7 +22,7 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(Ref<AudioClip> sound, float volumeScale) {
   if (!isActiveAndEnabled()) {
-    log().Warning("Can not play a disabled audio source");
+    RefuseDisabled();
     return;
   }
   AudioVoice::PlayOneShot(std::move(sound), volumeScale);

@@ -5,6 +5,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // A sound player on a scene object. It plays only while enabled on an active object:
 // enabling it starts the clip when playOnAwake is set, disabling it stops the sound.
 class AudioSource : public Component, public AudioVoice {
@@ -17,6 +20,11 @@ class AudioSource : public Component, public AudioVoice {
 
   void OnEnable() override;
   void OnDisable() override;
+
+  static void Describe(TypeBuilder<AudioSource>& t);
+
+ private:
+  void RefuseDisabled();
 };
 
 }  // namespace lumora::engine

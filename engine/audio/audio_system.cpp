@@ -23,15 +23,26 @@ void AudioSystem::Register(AudioSource& source) {
 
 void AudioSystem::Unregister(AudioSource& source) { std::erase(sources_, &source); }
 
-void AudioSystem::Step() {
+void AudioSystem::SyncOutput() {
   AudioOutput* output = GetService<AudioOutput>(world_);
   if (output != engine_.output()) engine_.SetOutput(output);
+}
+
+AudioFormat AudioSystem::outputFormat() {
+  SyncOutput();
+  return engine_.format();
+}
+
+void AudioSystem::Step() {
+  SyncOutput();
 
   const double now = world_.time().realtimeSinceStartup;
   const double elapsed = now - lastRealtime_;
   lastRealtime_ = now;
+  OnBeforeStep.Raise();
   voices_.assign(sources_.begin(), sources_.end());
   engine_.Step(elapsed, voices_, hasListener());
+  OnAfterStep.Raise();
 }
 
 }  // namespace lumora::engine

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/core/event.h"
 #include "engine/core/world.h"
 
 namespace lumora::engine {
@@ -27,10 +28,19 @@ class AudioSystem {
   bool paused() const { return engine_.paused; }
   void SetPaused(bool paused) { engine_.paused = paused; }
 
+  // The mix: its format (the output device's, else 48 kHz stereo) and its OnRendered event,
+  // which hands listeners (a recorder) what the listener hears, even without a device.
+  AudioEngine& engine() { return engine_; }
+  AudioFormat outputFormat();
+
   // Enabled sources in the order they were enabled.
   const std::vector<AudioSource*>& sources() const { return sources_; }
   // Without an enabled AudioListener nothing is heard, though time still runs.
   bool hasListener() const { return listeners_ > 0; }
+
+  // Raised around each frame's step, so followers of a playhead see where it moved from and to.
+  Event<> OnBeforeStep;
+  Event<> OnAfterStep;
 
   // Called by the components as they are enabled and disabled.
   void Register(AudioSource& source);
@@ -40,6 +50,8 @@ class AudioSystem {
 
  private:
   void Step();
+  // Picks up the AudioOutput service as it is now.
+  void SyncOutput();
 
   World& world_;
   World::HookId hook_;

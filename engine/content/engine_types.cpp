@@ -1,5 +1,6 @@
 #include "engine/content/engine_types.h"
 
+#include "engine/audio/audio_types.h"
 #include "engine/content/type_builder.h"
 #include "engine/tween/ease.h"
 
@@ -29,6 +30,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
       .method("SetActive", &SceneObject::SetActive)
       .method("SetName", &SceneObject::SetName)
       .method("SetTag", &SceneObject::SetTag);
+  RegisterAudioTypes(registry);
 }
 
 }  // namespace lumora::engine

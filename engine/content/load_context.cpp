@@ -19,14 +19,15 @@ bool ResolveContext::Fail(const std::string& reason) {
 
 std::string ResolveContext::path() const {
   std::string out = "$";
-  for (const auto& part : path_) out += part;
+  for (const Step& step : path_) {
+    if (step.key.data()) {
+      out += '.';
+      out += step.key;
+    } else {
+      out += '[' + std::to_string(step.index) + ']';
+    }
+  }
   return out;
-}
-
-void ResolveContext::PushKey(std::string_view key) { path_.push_back("." + std::string(key)); }
-
-void ResolveContext::PushIndex(std::size_t index) {
-  path_.push_back("[" + std::to_string(index) + "]");
 }
 
 }  // namespace lumora::engine

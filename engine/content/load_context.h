@@ -48,8 +48,10 @@ class ResolveContext {
   bool failed() const { return !error_.empty(); }
   std::string path() const;
 
-  void PushKey(std::string_view key);
-  void PushIndex(std::size_t index);
+  // The path is kept as views (the key must outlive its step) and spelled out only for an
+  // error: resolving a large document pushes and pops for every value.
+  void PushKey(std::string_view key) { path_.push_back({key, 0}); }
+  void PushIndex(std::size_t index) { path_.push_back({{}, index}); }
   void Pop() { path_.pop_back(); }
 
  private:
@@ -57,7 +59,11 @@ class ResolveContext {
   const AssetDatabase* assets_;
   const DocumentIndex* document_;
   const std::unordered_map<std::string, DataAsset*>* pending_ = nullptr;
-  std::vector<std::string> path_;
+  struct Step {
+    std::string_view key;  // empty data: an index
+    std::size_t index;
+  };
+  std::vector<Step> path_;
   std::string error_;
 };
 

@@ -5,8 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/content/asset_loader.h"
-#include "engine/content/scene_plan.h"
+#include "engine/content/content_loading.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 
@@ -26,19 +25,6 @@ namespace {
 bool EndsWith(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// Every {"asset": "key"} in a document.
-void CollectAssetKeys(const nlohmann::json& j, std::vector<std::string>& out) {
-  if (j.is_object()) {
-    if (j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
-      out.push_back(j["asset"].get<std::string>());
-      return;
-    }
-    for (const auto& [key, value] : j.items()) CollectAssetKeys(value, out);
-  } else if (j.is_array()) {
-    for (const auto& value : j) CollectAssetKeys(value, out);
-  }
 }
 
 }  // namespace
@@ -84,29 +70,15 @@ std::filesystem::path PackagedContent::ScenePath(std::string_view path) const {
   return std::filesystem::is_regular_file(file, ec) ? file : std::filesystem::path{};
 }
 
-bool PackagedContent::LoadClosure(AssetDatabase& assets, std::vector<std::string> keys,
-                                  std::string& error) const {
-  std::vector<ContentFile> files;
-  std::vector<std::filesystem::path> seen;
-  while (!keys.empty()) {
-    const std::string key = std::move(keys.back());
-    keys.pop_back();
-    if (assets.Find(key)) continue;
-    auto it = byKey_.find(key);
-    if (it == byKey_.end()) continue;  // the loader names the missing reference
-    if (std::find(seen.begin(), seen.end(), it->second) != seen.end()) continue;
-    seen.push_back(it->second);
-    ContentFile file{std::filesystem::relative(it->second, root_).generic_string(), {}};
-    if (!ReadTextFile(it->second, file.text)) {
-      error = file.name + ": $: cannot be read";
-      return false;
-    }
-    CollectAssetKeys(nlohmann::json::parse(file.text, nullptr, false), keys);
-    files.push_back(std::move(file));
-  }
-  const auto problems = LoadAssets(files, *registry_, assets);
-  if (!problems.empty()) error = problems.front();
-  return problems.empty();
+AssetFileSource PackagedContent::Source() const {
+  return [this](std::string_view key, ContentFile& file) {
+    auto it = byKey_.find(std::string(key));
+    if (it == byKey_.end()) return false;
+    file.name = std::filesystem::relative(it->second, root_).generic_string();
+    // An unreadable file reads as empty, which the loader reports as broken.
+    if (!ReadTextFile(it->second, file.text)) file.text.clear();
+    return true;
+  };
 }
 
 bool PackagedContent::LoadAsset(AssetDatabase& assets, std::string_view key,
@@ -116,14 +88,14 @@ bool PackagedContent::LoadAsset(AssetDatabase& assets, std::string_view key,
     error = "no asset '" + std::string(key) + "' in " + root_.generic_string();
     return false;
   }
-  return LoadClosure(assets, {std::string(key)}, error);
+  return LoadAssetClosure({std::string(key)}, Source(), *registry_, assets, error);
 }
 
 bool PackagedContent::LoadReferencedAssets(AssetDatabase& assets, const nlohmann::json& doc,
                                            std::string& error) const {
   std::vector<std::string> keys;
   CollectAssetKeys(doc, keys);
-  return LoadClosure(assets, std::move(keys), error);
+  return LoadAssetClosure(std::move(keys), Source(), *registry_, assets, error);
 }
 
 bool PackagedContent::BuildScene(std::string_view path, Scene& scene, std::string& error) const {
@@ -134,20 +106,7 @@ bool PackagedContent::BuildScene(std::string_view path, Scene& scene, std::strin
     error = name + ": $: cannot be read";
     return false;
   }
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = name + ": $: not valid JSON";
-    return false;
-  }
-  if (!LoadReferencedAssets(scene.world().assets(), doc, error)) return false;
-  ResolveContext cx(*registry_, &scene.world().assets(), nullptr);
-  auto plan = ScenePlan::Resolve(doc, cx);
-  if (!plan) {
-    error = name + ": " + cx.error();
-    return false;
-  }
-  plan->Build(scene);
-  return true;
+  return BuildSceneText({name, std::move(text)}, Source(), *registry_, scene, error);
 }
 
 }  // namespace lumora::engine

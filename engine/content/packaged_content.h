@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/content/content_loading.h"
 #include "engine/core/world.h"
 
 namespace lumora::engine {
@@ -40,7 +41,7 @@ class PackagedContent {
   bool BuildScene(std::string_view path, Scene& scene, std::string& error) const;
 
  private:
-  bool LoadClosure(AssetDatabase& assets, std::vector<std::string> keys, std::string& error) const;
+  AssetFileSource Source() const;
 
   std::filesystem::path root_;
   std::shared_ptr<const TypeRegistry> registry_;

@@ -414,6 +414,10 @@ void World::AddSceneProvider(std::shared_ptr<SceneProvider> provider) {
   providers_.push_back(std::move(provider));
 }
 
+void World::RemoveSceneProvider(const SceneProvider* provider) {
+  std::erase_if(providers_, [provider](const auto& p) { return p.get() == provider; });
+}
+
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string path, LoadSceneMode mode) {
   auto op = std::make_shared<AsyncOperation>();
   pendingLoads_.push_back({std::move(path), mode, op, time_.frameCount});

@@ -121,6 +121,7 @@ class World {
   std::vector<Scene*> loadedScenes() const;
 
   void AddSceneProvider(std::shared_ptr<SceneProvider> provider);
+  void RemoveSceneProvider(const SceneProvider* provider);
   CodeSceneProvider& codeScenes() { return *codeScenes_; }
   // Builds and activates the scene at `path` in the next frame's poll step (Single unloads
   // the other scenes first). Fails when no provider has the path or the build fails.

@@ -1,58 +1,15 @@
 #include "platform/catalog/bundle_cache.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/crypto/sha256.h"
+#include "platform/files/atomic_file.h"
 
 namespace lumora::platform {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::atomic<unsigned> tempCounter{0};
-
-// Writes, flushes to disk and renames into place, so a crash leaves either the old state or
-// the complete new file, never a part of it.
-bool WriteDurably(const fs::path& target, std::string_view bytes, std::string& error) {
-  const fs::path temp =
-      target.parent_path() / (".tmp-" + target.filename().string() + "-" +
-                              std::to_string(::getpid()) + "-" + std::to_string(tempCounter++));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + temp.string();
-    return false;
-  }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) {
-      ::close(fd);
-      fs::remove(temp);
-      error = "cannot write " + temp.string();
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  std::error_code ec;
-  if (synced) fs::rename(temp, target, ec);
-  if (!synced || ec) {
-    fs::remove(temp, ec);
-    error = "cannot move the download into " + target.string();
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 BundleCache::BundleCache(fs::path directory) : directory_(std::move(directory)) {
   std::error_code ec;
@@ -98,9 +55,7 @@ bool BundleCache::Store(const CatalogBundle& bundle, std::string_view bytes, std
     error = "bundle '" + bundle.id + "' does not match its SHA-256";
     return false;
   }
-  std::error_code ec;
-  fs::create_directories(directory_, ec);
-  if (!WriteDurably(PathOf(bundle), bytes, error)) return false;
+  if (!WriteFileAtomically(PathOf(bundle), bytes, error)) return false;
   verified_.insert(bundle.sha256);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "platform/files/atomic_file.h"
 
 namespace lumora::platform {
 
@@ -25,20 +26,6 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
-}
-
-// Writes a whole file through a temporary and a rename.
-void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  const fs::path temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) return;
-  }
-  fs::rename(temp, path, ec);
 }
 
 }  // namespace
@@ -97,7 +84,10 @@ BundleCatalog::BundleCatalog(engine::World& world, std::shared_ptr<Fetcher> fetc
   hook_ = world_.AddFrameHook(engine::FrameStage::Poll, [this] { Poll(); });
 }
 
-BundleCatalog::~BundleCatalog() { world_.RemoveFrameHook(hook_); }
+BundleCatalog::~BundleCatalog() {
+  world_.RemoveFrameHook(hook_);
+  world_.RemoveSceneProvider(provider_.get());
+}
 
 std::shared_ptr<CatalogOperation> BundleCatalog::Initialize() {
   if (init_) return init_;
@@ -122,7 +112,11 @@ void BundleCatalog::PollCatalog() {
       const std::string body = catalogFetch_->TakeBody();
       if (auto parsed = CatalogFile::Parse(body, error)) {
         catalog_ = std::move(parsed);
-        if (!options_.lastGoodCatalog.empty()) WriteFileAtomically(options_.lastGoodCatalog, body);
+        std::string writeError;
+        if (!options_.lastGoodCatalog.empty() &&
+            !WriteFileAtomically(options_.lastGoodCatalog, body, writeError)) {
+          world_.log().Warning("The catalog could not be kept for later runs: " + writeError);
+        }
         init_->Succeed();
         return;
       }

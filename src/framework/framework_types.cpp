@@ -1,6 +1,7 @@
 #include "src/framework/framework_types.h"
 
 #include "engine/content/type_builder.h"
+#include "src/framework/audio_types.h"
 #include "src/framework/data_assets.h"
 #include "src/framework/managers.h"
 #include "src/framework/state_handler.h"
@@ -24,6 +25,7 @@ void RegisterFrameworkTypes(engine::TypeRegistry& registry) {
   registry.Register<StateHandler>("StateHandler");
   registry.Register<Managers>("Managers");
   registry.Register<TrevikManager>("TrevikManager");
+  RegisterAudioFrameworkTypes(registry);
 }
 
 }  // namespace lumora

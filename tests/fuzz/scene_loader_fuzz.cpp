@@ -9,14 +9,14 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/world.h"
-#include "src/framework/framework_types.h"
+#include "src/app/app_types.h"
 
 // Outside bytes as a scene file, then as an asset file: either loads or fails cleanly.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static lumora::engine::TypeRegistry* registry = [] {
     auto* r = new lumora::engine::TypeRegistry;
     lumora::engine::RegisterEngineTypes(*r);
-    lumora::RegisterFrameworkTypes(*r);
+    lumora::RegisterAppTypes(*r);
     return r;
   }();
   const std::string text(reinterpret_cast<const char*>(data), size);

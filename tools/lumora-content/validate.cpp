@@ -9,7 +9,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/world.h"
-#include "src/framework/framework_types.h"
+#include "src/app/app_types.h"
 
 namespace lumora::content_tool {
 
@@ -23,7 +23,7 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 std::vector<std::string> Validate(const std::filesystem::path& root) {
   engine::TypeRegistry registry;
   engine::RegisterEngineTypes(registry);
-  RegisterFrameworkTypes(registry);
+  RegisterAppTypes(registry);
   engine::World world;
   std::vector<std::string> problems;
   std::vector<engine::ContentFile> assets;

@@ -87,8 +87,8 @@ TEST_F(EngineFixture, NonLoopingClipEndsInsideABlockAndFallsSilent) {
 
 TEST_F(EngineFixture, VoicesSumThroughGroupsListenerAndVolume) {
   engine.SetOutput(&mono);
-  AudioMixer mixer("Main");
-  AudioMixerGroup& sfx = mixer.AddGroup("SFX");
+  AudioMixerGroup master, sfx;
+  sfx.parent = &master;
   sfx.SetVolumeDecibels(LinearToDecibels(0.5f));
   auto a = test::MakeConstant("a", 1.0, 0.4f, 1000);
   auto b = test::MakeConstant("b", 1.0, 0.2f, 1000);
@@ -116,9 +116,9 @@ TEST_F(EngineFixture, DestroyedGroupRoutesStraightToTheListener) {
   v.Play();
   voices = {&v};
   {
-    AudioMixer mixer("Gone");
-    mixer.master().SetVolumeDecibels(-144.0f);
-    v.output = &mixer.master();
+    AudioMixerGroup gone;
+    gone.SetVolumeDecibels(-144.0f);
+    v.output = &gone;
     Step(0.005);
   }
   Step(0.005);
@@ -188,6 +188,37 @@ TEST_F(EngineFixture, PausedOrInaudibleEngineSendsSilence) {
 
   ASSERT_EQ(stereo.samples.size(), 400u);
   for (float s : stereo.samples) EXPECT_EQ(s, 0.0f);
+}
+
+TEST_F(EngineFixture, RecordersHearTheMixWithOrWithoutADevice) {
+  auto clip = test::MakeConstant("a", 1.0, 0.5f, 1000);
+  AudioVoice v;
+  v.clip = clip.get();
+  v.Play();
+  voices = {&v};
+  std::vector<float> heard;
+  AudioFormat heardFormat{};
+  engine.headlessFormat = {1000, 1};
+  const EventToken tap =
+      engine.OnRendered.Add([&](std::span<const float> block, const AudioFormat& f) {
+        heard.insert(heard.end(), block.begin(), block.end());
+        heardFormat = f;
+      });
+  Step(0.01);
+  ASSERT_EQ(heard.size(), 10u);
+  EXPECT_EQ(heardFormat.channels, 1);
+  EXPECT_EQ(heard.back(), 0.5f);
+
+  engine.SetOutput(&stereo);
+  heard.clear();
+  Step(0.01);
+  EXPECT_EQ(heard, stereo.samples);
+  EXPECT_EQ(heardFormat.channels, 2);
+
+  engine.OnRendered.Remove(tap);
+  engine.SetOutput(nullptr);
+  Step(0.01);
+  EXPECT_NEAR(v.time(), 0.03, 1e-9);
 }
 
 TEST_F(EngineFixture, HeadlessStepAdvancesByTheClock) {

@@ -7,8 +7,10 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_test_support.h"
+#include "engine/audio/audio_tweens.h"
 #include "engine/core/frame_runner.h"
 #include "engine/core/services.h"
+#include "engine/tween/tween_engine.h"
 
 namespace lumora::engine {
 namespace {
@@ -75,7 +77,8 @@ TEST_F(SourceFixture, DisabledSourceRefusesToPlay) {
   source.PlayOneShot(quarter.get());
   EXPECT_FALSE(source.isPlaying());
   EXPECT_EQ(logs.Count(LogLevel::Warning), 2u);
-  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Can not play a disabled audio source"));
+  EXPECT_TRUE(
+      logs.Contains(LogLevel::Warning, "AudioSource on 'Speaker' is disabled and cannot play"));
 }
 
 TEST_F(SourceFixture, PlaybackFollowsRealTimeNotTimeScale) {
@@ -89,6 +92,16 @@ TEST_F(SourceFixture, PlaybackFollowsRealTimeNotTimeScale) {
   world.Global<AudioSystem>().SetPaused(true);
   runner.RunFrames(6);
   EXPECT_NEAR(source.time(), 0.1, 1e-6);
+}
+
+TEST_F(SourceFixture, TheOutputFormatIsTheDevicesOrTheDefault) {
+  AudioSystem& audio = world.Global<AudioSystem>();
+  EXPECT_EQ(audio.outputFormat().sampleRate, 48000);
+  EXPECT_EQ(audio.outputFormat().channels, 2);
+  ProvideService<AudioOutput>(world,
+                              std::make_shared<test::RecordingOutput>(AudioFormat{22050, 1}));
+  EXPECT_EQ(audio.outputFormat().sampleRate, 22050);
+  EXPECT_EQ(audio.outputFormat().channels, 1);
 }
 
 TEST_F(SourceFixture, OutputServiceHearsSourcesOnlyThroughAListener) {
@@ -112,6 +125,25 @@ TEST_F(SourceFixture, OutputServiceHearsSourcesOnlyThroughAListener) {
   runner.RunFrame();
   EXPECT_EQ(device->samples.back(), 0.0f);
   EXPECT_NEAR(source.time(), 0.05, 1e-6);
+}
+
+TEST_F(SourceFixture, VolumeFadesOnTheTweenEngineAndStopsWithItsTarget) {
+  AudioSource& source = AddSource(false);
+  DoFade(source, 0.0f, 0.5f).SetEase(Ease::Linear);
+  runner.RunFrames(15);
+  EXPECT_NEAR(source.volume, 0.5f, 1e-5f);
+  auto& tweens = world.Global<TweenEngine>();
+  EXPECT_TRUE(tweens.IsTweening(&source));
+  EXPECT_EQ(tweens.Kill(&source), 1);
+  runner.RunFrames(15);
+  EXPECT_NEAR(source.volume, 0.5f, 1e-5f);
+
+  bool completed = false;
+  DoFade(source, 1.0f, 0.5f).OnComplete([&] { completed = true; });
+  world.Destroy(object);
+  runner.RunFrames(40);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "apps/lumora/desktop_app.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_decoder.h"
+#include "engine/content/engine_types.h"
+#include "engine/content/messages.h"
+#include "engine/content/packaged_content.h"
+#include "engine/content/type_registry.h"
+#include "engine/core/services.h"
+#include "engine/network/reachability.h"
+#include "engine/services/files.h"
+#include "engine/services/service_pumps.h"
+#include "platform/audio/sndfile_audio_decoder.h"
+#include "platform/catalog/bundle_catalog.h"
+#include "platform/catalog/catalog_content_loaders.h"
+#include "platform/catalog/web_fetcher.h"
+#include "platform/files/local_file_system.h"
+#include "platform/host/console_host.h"
+#include "platform/network/linux_reachability.h"
+#include "platform/prefs/sqlite_preferences.h"
+#include "platform/web/curl_web_requests.h"
+#include "src/app/app_types.h"
+#include "src/app/native_bridge.h"
+
+#ifndef LUMORA_BUILT_CONTENT_DIR
+#error "LUMORA_BUILT_CONTENT_DIR names the folder lumora-content build writes"
+#endif
+
+namespace lumora::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsUrl(const std::string& text) { return text.find("://") != std::string::npos; }
+
+}  // namespace
+
+fs::path DesktopApp::BuiltContentDir() { return LUMORA_BUILT_CONTENT_DIR; }
+
+DesktopApp::DesktopApp(Options options) : options_(std::move(options)), runner_(options_.fixedDt) {}
+
+DesktopApp::~DesktopApp() = default;
+
+bool DesktopApp::Start(std::string& error) {
+  engine::World& w = world();
+  // Logs go to stderr whatever else listens to them (a scripted session does).
+  w.log().AddSink([level = options_.logLevel](const engine::LogEntry& e) {
+    if (e.level < level) return;
+    std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(engine::LogLevelName(e.level).size()),
+                 engine::LogLevelName(e.level).data(), e.text.c_str());
+  });
+
+  const fs::path dataDir = options_.dataDir.empty()
+                               ? platform::LocalFileSystem::DefaultPersistentDataPath()
+                               : options_.dataDir;
+  const fs::path built = BuiltContentDir();
+  const fs::path packaged = built / "packaged";
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec)
+    return error = "cannot create the data folder " + dataDir.string() + ": " + ec.message(), false;
+  if (!fs::is_directory(packaged)) {
+    return error = "no built content at " + built.string() + " (build the lumora_content target)",
+           false;
+  }
+
+  // Where the remote data and the catalog are: the dev server, a remote folder, or the
+  // content built with the app.
+  std::string remote = options_.content;
+  fs::path remoteRoot;
+  if (remote.empty()) remote = (built / "remote").string();
+  if (!IsUrl(remote)) {
+    remoteRoot = fs::absolute(remote);
+    remote = engine::FileUrl(remoteRoot);
+  }
+  if (remote.back() != '/') remote += '/';
+
+  engine::ProvideService<engine::Application>(
+      w, std::shared_ptr<engine::Application>(this, [](auto*) {}));
+
+  auto prefs = platform::SqlitePreferences::Open(dataDir / "preferences.sqlite", error);
+  if (!prefs) return false;
+  engine::ProvideService<engine::Preferences>(
+      w, std::shared_ptr<engine::Preferences>(std::move(prefs)));
+  engine::ProvideService<engine::FileSystem>(
+      w, std::make_shared<platform::LocalFileSystem>(dataDir, packaged));
+  engine::ProvideService<engine::Reachability>(w, std::make_shared<platform::LinuxReachability>());
+  engine::ProvideService<engine::AudioDecoder>(w,
+                                               std::make_shared<platform::SndfileAudioDecoder>());
+
+  web_ = std::make_shared<platform::CurlWebRequests>();
+  engine::ProvideService<engine::WebRequests>(w, web_);
+  engine::PumpWebRequests(w, *web_);
+
+  host_ = std::make_shared<ObservedHost>(
+      std::make_unique<platform::ConsoleHost>(STDIN_FILENO, STDOUT_FILENO, "NativeBridge"));
+  engine::ProvideService<engine::Host>(w, host_);
+  host_->OnCall([this](const ObservedHost::Call& call) {
+    // The desktop host answers the module's start-up the way the phone's host does.
+    if (call.method == "OnPlexaInit") SendStartMessage();
+  });
+  w.AddFrameHook(engine::FrameStage::Poll, [this] {
+    // Host messages go to whichever object carries the bridge.
+    if (auto* bridge = world().FindObjectOfType<NativeBridge>(true))
+      host_->SetBridgeObject(bridge->sceneObject().name());
+  });
+  engine::PumpHostMessages(w, *host_);
+
+  registry_ = std::make_shared<engine::TypeRegistry>();
+  engine::RegisterEngineTypes(*registry_);
+  RegisterAppTypes(*registry_);
+  engine::EnableMessages(w, registry_);
+  w.AddSceneProvider(std::make_shared<engine::FileSceneProvider>(
+      std::make_shared<engine::PackagedContent>(packaged, registry_)));
+
+  platform::BundleCatalog::Options catalogOptions;
+  catalogOptions.catalogUrl = remote + "catalog.json";
+  catalogOptions.cacheDirectory = dataDir / "bundles";
+  catalogOptions.lastGoodCatalog = dataDir / "catalog.json";
+  catalogOptions.contentRoot = remoteRoot;
+  loaders_ = platform::CatalogContentLoaders::Install(catalogOptions, registry_, w.assets());
+  catalog_ = std::make_shared<platform::BundleCatalog>(
+      w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));
+  loaders_->Attach(*catalog_);
+  engine::ProvideService<engine::Catalog>(w, catalog_);
+
+  w.LoadSceneAsync(kAppScene, engine::LoadSceneMode::Single);
+  return true;
+}
+
+void DesktopApp::SendStartMessage() {
+  if (startSent_ || options_.language.empty()) return;
+  startSent_ = true;
+  nlohmann::json message = {
+      {"action", "start"}, {"language", options_.language}, {"contentId", options_.contentId}};
+  host_->Queue({"NativeBridge", "OnNativeMessage", message.dump()});
+}
+
+void DesktopApp::Frame() { runner_.RunFrame(); }
+
+}  // namespace lumora::desktop

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "apps/lumora/observed_host.h"
+#include "apps/lumora/options.h"
+#include "engine/core/frame_runner.h"
+#include "engine/services/application.h"
+
+namespace lumora::engine {
+class TypeRegistry;
+}
+namespace lumora::platform {
+class BundleCatalog;
+class CatalogContentLoaders;
+class CurlWebRequests;
+}  // namespace lumora::platform
+
+namespace lumora::desktop {
+
+// The composition root of a desktop run: builds the platform services, hands them to a world,
+// and loads the app scene. The world runs on a fixed delta; `Frame()` runs one frame.
+class DesktopApp final : public engine::Application {
+ public:
+  // The built content (packaged + remote folders) the app uses by default.
+  static std::filesystem::path BuiltContentDir();
+  // The path of the scene the module starts with.
+  static constexpr const char* kAppScene = "scenes/App";
+
+  explicit DesktopApp(Options options);
+  ~DesktopApp() override;
+
+  // Builds everything and asks for the app scene; false (with the reason) when a service
+  // cannot be made (an unwritable data folder, missing built content).
+  bool Start(std::string& error);
+  void Frame();
+
+  void Quit() override { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  engine::World& world() { return runner_.world(); }
+  engine::FrameRunner& runner() { return runner_; }
+  ObservedHost& host() { return *host_; }
+  const Options& options() const { return options_; }
+
+ private:
+  void SendStartMessage();
+
+  Options options_;
+  engine::FrameRunner runner_;
+  std::shared_ptr<ObservedHost> host_;
+  std::shared_ptr<platform::CurlWebRequests> web_;
+  std::shared_ptr<platform::BundleCatalog> catalog_;
+  std::shared_ptr<platform::CatalogContentLoaders> loaders_;
+  std::shared_ptr<engine::TypeRegistry> registry_;
+  bool quitRequested_ = false;
+  bool startSent_ = false;
+};
+
+}  // namespace lumora::desktop

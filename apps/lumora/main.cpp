@@ -1,0 +1,70 @@
+// The Lumora module on a desktop: see --help.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "apps/lumora/desktop_app.h"
+#include "apps/lumora/options.h"
+#include "apps/lumora/script.h"
+
+int main(int argc, char** argv) {
+  using namespace lumora::desktop;
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "lumora: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  std::vector<ScriptStep> steps;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script);
+    if (!in) {
+      std::fprintf(stderr, "lumora: cannot read the script %s\n", options.script.c_str());
+      return 2;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!ParseScript(text, steps, error)) {
+      std::fprintf(stderr, "lumora: %s: %s\n", options.script.c_str(), error.c_str());
+      return 2;
+    }
+  }
+  DesktopApp app(options);
+  if (!app.Start(error)) {
+    std::fprintf(stderr, "lumora: %s\n", error.c_str());
+    return 1;
+  }
+  std::unique_ptr<ScriptRunner> script;
+  if (!options.script.empty()) script = std::make_unique<ScriptRunner>(app, std::move(steps));
+  // Without a window the world runs on the fixed delta; in real time unless headless.
+  const auto frameTime = std::chrono::duration<double>(options.fixedDt);
+  auto next = std::chrono::steady_clock::now();
+  for (long long frame = 0;; ++frame) {
+    if (script && !script->BeforeFrame()) break;
+    if (options.frames && frame >= *options.frames) break;
+    if (options.seconds && app.world().time().time >= *options.seconds - 1e-9) break;
+    app.Frame();
+    if (app.quitRequested()) break;
+    if (!options.headless) {
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+      std::this_thread::sleep_until(next);
+    }
+  }
+  if (script && script->failed()) {
+    std::fprintf(stderr, "lumora: script %s: %s\n", options.script.c_str(),
+                 script->failure().c_str());
+    return 1;
+  }
+  if (script && !script->finished() && !app.quitRequested()) {
+    std::fprintf(stderr, "lumora: the run ended before the script did\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,216 @@
+#include "apps/lumora/script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "apps/lumora/desktop_app.h"
+#include "engine/core/asset_database.h"
+#include "engine/input/input.h"
+#include "engine/text/number_format.h"
+#include "engine/ui/rect_transform.h"
+#include "src/framework/state_machine.h"
+
+namespace lumora::desktop {
+
+namespace {
+
+constexpr double kDefaultTimeout = 10.0;
+
+bool SplitArgs(const std::string& text, std::vector<std::string>& out, std::string& error) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i >= text.size()) break;
+    std::string arg;
+    if (text[i] == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      if (close == std::string::npos) return error = "unclosed quote", false;
+      arg = text.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < text.size() && text[i] != ' ' && text[i] != '\t') arg.push_back(text[i++]);
+    }
+    out.push_back(std::move(arg));
+  }
+  return true;
+}
+
+struct CommandInfo {
+  const char* name;
+  std::size_t minArgs;
+  std::size_t maxArgs;
+};
+constexpr CommandInfo kCommands[] = {
+    {"wait", 1, 1},        {"frames", 1, 1},       {"wait-state", 1, 2}, {"wait-log", 1, 2},
+    {"wait-object", 1, 2}, {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
+    {"expect-call", 1, 2}, {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
+};
+
+bool Number(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0';
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    ScriptStep step;
+    step.line = number;
+    const std::size_t end = line.find_first_of(" \t", start);
+    step.command = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (end != std::string::npos)
+      step.rest = line.substr(line.find_first_not_of(" \t", end) == std::string::npos
+                                  ? line.size()
+                                  : line.find_first_not_of(" \t", end));
+    const CommandInfo* info = nullptr;
+    for (const auto& c : kCommands) {
+      if (step.command == c.name) info = &c;
+    }
+    if (!info)
+      return error = "line " + std::to_string(number) + ": unknown command '" + step.command + "'",
+             false;
+    std::string why;
+    if (step.command != "send" && !SplitArgs(step.rest, step.args, why)) {
+      return error = "line " + std::to_string(number) + ": " + why, false;
+    }
+    if (step.command == "send" && !step.rest.empty()) step.args = {step.rest};
+    if (step.args.size() < info->minArgs || step.args.size() > info->maxArgs) {
+      return error = "line " + std::to_string(number) + ": '" + step.command + "' takes " +
+                     std::to_string(info->minArgs) +
+                     (info->maxArgs != info->minArgs ? " to " + std::to_string(info->maxArgs)
+                                                     : std::string()) +
+                     " arguments",
+             false;
+    }
+    steps.push_back(std::move(step));
+  }
+  return true;
+}
+
+ScriptRunner::ScriptRunner(DesktopApp& app, std::vector<ScriptStep> steps)
+    : app_(app), steps_(std::move(steps)) {
+  sink_ = app_.world().log().AddSink([this](const engine::LogEntry& e) { log_.push_back(e); });
+}
+
+ScriptRunner::~ScriptRunner() { app_.world().log().RemoveSink(sink_); }
+
+bool ScriptRunner::BeforeFrame() {
+  while (!finished()) {
+    if (!Run(steps_[next_])) return !failed();
+    ++next_;
+    waitingSince_.reset();
+  }
+  return false;
+}
+
+bool ScriptRunner::Fail(const ScriptStep& step, const std::string& why) {
+  failure_ = "line " + std::to_string(step.line) + " (" + step.command + "): " + why;
+  return false;
+}
+
+bool ScriptRunner::TimedOut(const ScriptStep& step, double timeout) {
+  const double now = app_.world().time().time;
+  if (!waitingSince_) waitingSince_ = now;
+  if (now - *waitingSince_ < timeout) return false;
+  Fail(step, "still waiting after " + engine::FormatGeneral(timeout, 7) + " s");
+  return true;
+}
+
+bool ScriptRunner::LogHas(const std::string& text) const {
+  for (const auto& e : log_) {
+    if (e.text.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool ScriptRunner::StateIs(const std::string& name) const {
+  for (StateMachine* machine : app_.world().assets().FindLoaded<StateMachine>()) {
+    if (State* s = machine->GetCurrentState(); s && s->name() == name) return true;
+  }
+  return false;
+}
+
+bool ScriptRunner::Run(const ScriptStep& step) {
+  engine::World& world = app_.world();
+  const auto& a = step.args;
+  double number = 0;
+  double timeout = kDefaultTimeout;
+  if ((step.command == "wait-state" || step.command == "wait-log" ||
+       step.command == "wait-object") &&
+      a.size() == 2) {
+    if (!Number(a[1], timeout)) return Fail(step, "the timeout must be a number");
+  }
+
+  if (step.command == "wait" || step.command == "frames") {
+    if (!Number(a[0], number) || number < 0) return Fail(step, "needs a number");
+    if (!waitingSince_)
+      waitingSince_ = step.command == "wait" ? world.time().time : world.time().frameCount;
+    const double elapsed = step.command == "wait" ? world.time().time - *waitingSince_
+                                                  : world.time().frameCount - *waitingSince_;
+    return elapsed + 1e-9 >= number;
+  }
+  if (step.command == "wait-state" || step.command == "wait-log" || step.command == "wait-object") {
+    const bool done = step.command == "wait-state" ? StateIs(a[0])
+                      : step.command == "wait-log" ? LogHas(a[0])
+                                                   : world.FindObject(a[0]) != nullptr;
+    if (!done) TimedOut(step, timeout);  // fails the script once the timeout has passed
+    return done;
+  }
+  if (step.command == "expect-state")
+    return StateIs(a[0]) || Fail(step, "the current states are not '" + a[0] + "'");
+  if (step.command == "expect-log")
+    return LogHas(a[0]) || Fail(step, "no log line has '" + a[0] + "'");
+  if (step.command == "expect-call") {
+    for (const auto& call : app_.host().calls()) {
+      if (call.method != a[0]) continue;
+      if (a.size() == 1) return true;
+      for (const auto& arg : call.args) {
+        if (arg.find(a[1]) != std::string::npos) return true;
+      }
+    }
+    return Fail(step,
+                "no host call " + a[0] + (a.size() > 1 ? " with '" + a[1] + "'" : std::string()));
+  }
+  if (step.command == "send") {
+    app_.host().Queue({"NativeBridge", "OnNativeMessage", a[0]});
+    return true;
+  }
+  if (step.command == "shake") {
+    world.Global<engine::Input>().SetAcceleration({0, 0, 4.0f});
+    return true;
+  }
+  if (step.command == "tap" || step.command == "drag") {
+    engine::SceneObject* object = world.FindObject(a[0]);
+    if (!object) return Fail(step, "no active object named '" + a[0] + "'");
+    auto* rect = object->GetComponent<engine::RectTransform>();
+    if (!rect) return Fail(step, "'" + a[0] + "' is not a UI element");
+    const engine::Vector3 centre = object->transform().TransformPoint(rect->rect().center());
+    auto& input = world.Global<engine::Input>();
+    if (step.command == "tap") {
+      input.MouseDown(centre.xy());
+      input.MouseUp();
+      return true;
+    }
+    double dx = 0, dy = 0;
+    if (!Number(a[1], dx) || !Number(a[2], dy)) return Fail(step, "needs DX and DY in pixels");
+    // A drag in ten moves, one per frame: press now, then move, then release.
+    input.MouseDown(centre.xy());
+    for (int i = 1; i <= 10; ++i) {
+      input.MouseMove(centre.xy() +
+                      engine::Vector2{static_cast<float>(dx), static_cast<float>(dy)} *
+                          (i / 10.0f));
+    }
+    input.MouseUp();
+    return true;
+  }
+  return Fail(step, "cannot run this command");
+}
+
+}  // namespace lumora::desktop

@@ -1,0 +1,66 @@
+#include "engine/content/content_loading.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/scene_plan.h"
+#include "engine/core/asset_database.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+
+namespace lumora::engine {
+
+void CollectAssetKeys(const nlohmann::json& j, std::vector<std::string>& out) {
+  if (j.is_object()) {
+    if (j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
+      out.push_back(j["asset"].get<std::string>());
+      return;
+    }
+    for (const auto& [key, value] : j.items()) CollectAssetKeys(value, out);
+  } else if (j.is_array()) {
+    for (const auto& value : j) CollectAssetKeys(value, out);
+  }
+}
+
+bool LoadAssetClosure(std::vector<std::string> keys, const AssetFileSource& source,
+                      const TypeRegistry& registry, AssetDatabase& assets, std::string& error) {
+  std::vector<ContentFile> files;
+  while (!keys.empty()) {
+    const std::string key = std::move(keys.back());
+    keys.pop_back();
+    if (assets.Find(key)) continue;
+    ContentFile file;
+    if (!source || !source(key, file)) continue;
+    const bool seen = std::any_of(files.begin(), files.end(),
+                                  [&](const ContentFile& f) { return f.name == file.name; });
+    if (seen) continue;
+    CollectAssetKeys(nlohmann::json::parse(file.text, nullptr, false), keys);
+    files.push_back(std::move(file));
+  }
+  const auto problems = LoadAssets(files, registry, assets);
+  if (!problems.empty()) error = problems.front();
+  return problems.empty();
+}
+
+bool BuildSceneText(const ContentFile& file, const AssetFileSource& source,
+                    const TypeRegistry& registry, Scene& scene, std::string& error) {
+  const auto doc = nlohmann::json::parse(file.text, nullptr, false);
+  if (doc.is_discarded()) {
+    error = file.name + ": $: not valid JSON";
+    return false;
+  }
+  AssetDatabase& assets = scene.world().assets();
+  std::vector<std::string> keys;
+  CollectAssetKeys(doc, keys);
+  if (!LoadAssetClosure(std::move(keys), source, registry, assets, error)) return false;
+  ResolveContext cx(registry, &assets, nullptr);
+  auto plan = ScenePlan::Resolve(doc, cx);
+  if (!plan) {
+    error = file.name + ": " + cx.error();
+    return false;
+  }
+  plan->Build(scene);
+  return true;
+}
+
+}  // namespace lumora::engine

@@ -1,0 +1,18 @@
+#include "engine/services/service_pumps.h"
+
+#include "engine/services/host.h"
+#include "engine/services/web_requests.h"
+
+namespace lumora::engine {
+
+World::HookId PumpWebRequests(World& world, WebRequests& web) {
+  return world.AddFrameHook(FrameStage::Poll, [&web] { web.Poll(); });
+}
+
+World::HookId PumpHostMessages(World& world, Host& host) {
+  return world.AddFrameHook(FrameStage::Poll, [&world, &host] {
+    for (const HostMessage& m : host.TakeMessages()) world.SendMessage(m.object, m.method, m.text);
+  });
+}
+
+}  // namespace lumora::engine

@@ -1,0 +1,69 @@
+#include "platform/files/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace lumora::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Reason(const std::string& what, const fs::path& path, int err) {
+  return what + " " + path.string() + ": " + std::strerror(err);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string& error) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder)) {
+    error = "cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  // One fixed name per target: a crash leaves at most one stale partial file, which the next
+  // write of that target replaces.
+  const fs::path partial = folder / ("." + path.filename().string() + ".partial");
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = Reason("cannot create", partial, errno);
+    return false;
+  }
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+    error = Reason("cannot write", partial, errno);
+    ::close(fd);
+    ::unlink(partial.c_str());
+    return false;
+  }
+  ::close(fd);
+  if (::rename(partial.c_str(), path.c_str()) != 0) {
+    error = Reason("cannot replace", path, errno);
+    ::unlink(partial.c_str());
+    return false;
+  }
+  // The rename itself must reach the disk too.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace lumora::platform

@@ -1,0 +1,106 @@
+#include "platform/host/console_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace lumora::platform {
+
+namespace {
+
+class ConsoleObject final : public engine::HostObject {
+ public:
+  explicit ConsoleObject(ConsoleHost& host) : host_(host) {}
+  engine::HostStatus Call(std::string_view method, const std::vector<std::string>& args) override {
+    return host_.WriteCall(method, args);
+  }
+
+ private:
+  ConsoleHost& host_;
+};
+
+class ConsoleClass final : public engine::HostClass {
+ public:
+  explicit ConsoleClass(ConsoleHost& host) : host_(host) {}
+  engine::HostLookup<engine::HostObject> GetStaticObject(std::string_view) override {
+    return {std::make_unique<ConsoleObject>(host_), {}};
+  }
+  engine::HostStatus CallStatic(std::string_view method,
+                                const std::vector<std::string>& args) override {
+    return host_.WriteCall(method, args);
+  }
+
+ private:
+  ConsoleHost& host_;
+};
+
+}  // namespace
+
+ConsoleHost::ConsoleHost(int inputFd, int outputFd, std::string bridgeObject,
+                         std::string bridgeMethod)
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      bridgeObject_(std::move(bridgeObject)),
+      bridgeMethod_(std::move(bridgeMethod)) {}
+
+engine::HostLookup<engine::HostClass> ConsoleHost::FindClass(std::string_view) {
+  return {std::make_unique<ConsoleClass>(*this), {}};
+}
+
+engine::HostStatus ConsoleHost::WriteCall(std::string_view method,
+                                          const std::vector<std::string>& args) {
+  nlohmann::ordered_json line;
+  line["call"] = method;
+  line["args"] = args;
+  std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  text.push_back('\n');
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(outputFd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {std::string("cannot write the host call: ") + std::strerror(errno)};
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+void ConsoleHost::Deliver(std::vector<engine::HostMessage>& out, std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) return;
+  out.push_back({bridgeObject_, bridgeMethod_, std::move(line)});
+}
+
+std::vector<engine::HostMessage> ConsoleHost::TakeMessages() {
+  std::vector<engine::HostMessage> out;
+  char buffer[65536];
+  // Bounded per call, so a flood of input cannot hold up the frame.
+  for (int reads = 0; reads < 16 && !inputClosed_; ++reads) {
+    pollfd p{inputFd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
+    const ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      inputClosed_ = true;
+      break;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == '\n') {
+        Deliver(out, std::move(partial_));
+        partial_.clear();
+      } else if (partial_.size() < kMaxLine) {
+        partial_.push_back(c);
+      }
+    }
+  }
+  if (inputClosed_ && !partial_.empty()) {
+    Deliver(out, std::move(partial_));
+    partial_.clear();
+  }
+  return out;
+}
+
+}  // namespace lumora::platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/services/host.h"
+
+namespace lumora::platform {
+
+// The host of a desktop run: every call the module makes is one JSON line on the output,
+//   {"call":"OnTrackingEvent","args":["Button Clicked","{...}"]}
+// and every line on the input is a message for the bridge object. Any class and static field
+// is there; nothing the module calls can fail except writing the line. Reading never blocks:
+// TakeMessages() takes what has arrived.
+class ConsoleHost final : public engine::Host {
+ public:
+  // Lines longer than this are cut (and so arrive as malformed messages).
+  static constexpr std::size_t kMaxLine = 1 << 20;
+
+  ConsoleHost(int inputFd, int outputFd, std::string bridgeObject,
+              std::string bridgeMethod = "OnNativeMessage");
+
+  engine::HostLookup<engine::HostClass> FindClass(std::string_view name) override;
+  std::vector<engine::HostMessage> TakeMessages() override;
+
+  // Writes one call line; used by the handles FindClass gives.
+  engine::HostStatus WriteCall(std::string_view method, const std::vector<std::string>& args);
+  bool inputClosed() const { return inputClosed_; }
+
+ private:
+  void Deliver(std::vector<engine::HostMessage>& out, std::string line);
+
+  int inputFd_;
+  int outputFd_;
+  std::string bridgeObject_;
+  std::string bridgeMethod_;
+  std::string partial_;
+  bool inputClosed_ = false;
+};
+
+}  // namespace lumora::platform

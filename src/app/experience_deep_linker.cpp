@@ -1,0 +1,63 @@
+#include "src/app/experience_deep_linker.h"
+
+#include "engine/catalog/catalog.h"
+#include "src/app/state_manager.h"
+#include "src/data/data_manager.h"
+#include "src/framework/managers.h"
+
+namespace lumora {
+
+void ExperienceDeepLinker::InitDeepLinkWithAddress(const std::string& address) {
+  if (!Managers::HasInitialised(world())) return;
+  auto* data = Managers::Get<DataManager>(world());
+  if (!data || !data->userData) {
+    ShowLandingInstead("no user data");
+    return;
+  }
+  if (auto item = data->userData->GetDataForAddress(address); item && item->isLoaded()) {
+    Select(item);
+    StartRoutine(RoutineDeepLinkToExperience());
+    return;
+  }
+  const ExperienceData record = data->userData->GetExperienceDataForAddress(address);
+  if (record.address.empty() || !data->experienceItemDataLoader) {
+    ShowLandingInstead("no experience at '" + address + "'");
+    return;
+  }
+  const engine::Ref<ExperienceDeepLinker> self(this);
+  data->LoadExperienceItem(record, [self](engine::CatalogOperation& handle) {
+    if (self) self->OnExperienceItemLoaded(handle);
+  });
+}
+
+void ExperienceDeepLinker::OnExperienceItemLoaded(engine::CatalogOperation& handle) {
+  if (!handle.succeeded()) {
+    ShowLandingInstead("its description did not load: " + handle.error());
+    return;
+  }
+  auto& loaded = static_cast<engine::AssetOperation&>(handle);
+  engine::Ref<ExperienceItemData> item(dynamic_cast<ExperienceItemData*>(loaded.result.Get()));
+  Select(item);
+  StartRoutine(RoutineDeepLinkToExperience());
+}
+
+void ExperienceDeepLinker::DeepLinkToExperience() { StartRoutine(RoutineDeepLinkToExperience()); }
+
+engine::Routine ExperienceDeepLinker::RoutineDeepLinkToExperience() {
+  co_await engine::EndOfFrame();
+  if (auto* appState = Managers::Get<StateManager>(world())) appState->EnterCarousel();
+}
+
+void ExperienceDeepLinker::Select(const engine::Ref<ExperienceItemData>& item) {
+  // The selection lives in the single loaded instance, whichever reference reaches it.
+  engine::Ref<ExperienceSelectedData> selection =
+      experienceSelectedData ? experienceSelectedData : ExperienceSelectedData::Instance(world());
+  if (selection) selection->SetSelected(item);
+}
+
+void ExperienceDeepLinker::ShowLandingInstead(const std::string& why) {
+  log().Warning("Deep link shows the landing page: " + why);
+  if (auto* appState = Managers::Get<StateManager>(world())) appState->EnterLandingPage();
+}
+
+}  // namespace lumora

@@ -1,0 +1,64 @@
+#include "src/data/data_manager.h"
+
+#include "engine/content/type_builder.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/services.h"
+#include "engine/core/world.h"
+
+namespace lumora {
+
+void DataManager::ManagedAwake() {
+  const bool first = appData && !appData->dataManager;
+  resetAppDataOnDestroy = first;
+  if (first) {
+    appData->SetDataManager(this);
+  } else if (appData) {
+    world().Destroy(sceneObject());
+  }
+  if (hasAwaken) return;
+  if (auto* store = engine::GetService<engine::Preferences>(world())) {
+    userData = UserData::GetUserData(*store, world().log());
+  } else {
+    log().Error("DataManager: no preferences store; the user's progress is not kept");
+  }
+  if (esData) esData->ClearSelected();
+  localeManager = sceneObject().GetComponentInChildren<LocaleManager>(true);
+  experiences = sceneObject().GetComponentInChildren<ExperienceDataManager>(true);
+  if (experiences) experiences->ManagedAwake();
+  jsonData = sceneObject().GetComponentInChildren<JSONDataManager>(true);
+  if (jsonData) jsonData->ManagedAwake();
+  experienceItemDataLoader = sceneObject().GetComponentInChildren<ExperienceItemDataLoader>(true);
+  hasAwaken = true;
+}
+
+void DataManager::ManagedUpdate() {
+  if (experiences) experiences->ManagedUpdate();
+}
+
+void DataManager::OnDestroy() {
+  if (resetAppDataOnDestroy && appData) appData->Reset();
+}
+
+void DataManager::LoadExperienceItem(const ExperienceData& record,
+                                     ExperienceItemDataLoader::Callback onCompleted) {
+  if (!experienceItemDataLoader) return;
+  experienceItemDataLoader->LoadExperienceItemData(record, userData ? &*userData : nullptr,
+                                                   std::move(onCompleted));
+}
+
+void DataManager::SaveUserData() {
+  if (userData) UserData::SaveData(*userData);
+}
+
+void DataManager::ResetUserData() {
+  auto* store = engine::GetService<engine::Preferences>(world());
+  if (!store) return;
+  UserData::ClearSavedData(*store, world().log());
+  userData = UserData::GetUserData(*store, world().log());
+}
+
+void DataManager::Describe(engine::TypeBuilder<DataManager>& t) {
+  t.field("appData", &DataManager::appData).method("SaveUserData", &DataManager::SaveUserData);
+}
+
+}  // namespace lumora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/catalog/catalog.h"
+#include "engine/core/routine.h"
+#include "src/data/experience_data.h"
+#include "src/loading/addressable_loader_base.h"
+
+namespace lumora {
+
+class UserData;
+
+// Loads experience descriptions from the catalog by address and files each in the user's
+// progress slot of that address.
+class ExperienceItemDataLoader : public AddressableLoaderBase {
+ public:
+  using Callback = std::function<void(engine::CatalogOperation&)>;
+
+  // A record without an address loads nothing, and `onCompleted` is never called.
+  void LoadExperienceItemData(const ExperienceData& record, UserData* userData,
+                              Callback onCompleted = {});
+  void LoadExperienceItemDataWithOnCompleted(const std::string& address, Callback onCompleted);
+
+  virtual engine::Routine RoutineExperienceItemData(std::string address, Callback onCompleted,
+                                                    UserData* userData);
+};
+
+}  // namespace lumora

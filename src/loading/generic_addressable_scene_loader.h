@@ -1,0 +1,17 @@
+#pragma once
+
+#include "src/loading/addressable_scene_loader.h"
+#include "src/loading/scene_data.h"
+
+namespace lumora {
+
+// Loads the catalog scene a SceneData names, for the scenes manager.
+class GenericAddressableSceneLoader : public AddressableSceneLoader {
+ public:
+  using AddressableSceneLoader::RoutineLoadScene;
+  // Waits for the load and calls back whatever the status.
+  virtual engine::Routine RoutineLoadScene(engine::Ref<SceneData> sceneData,
+                                           CatalogCallback onCompleted);
+};
+
+}  // namespace lumora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+
+namespace lumora {
+
+// Owner of the offline panel: shows it when a load failed and the device has no connection.
+class NetworkStatusView : public engine::Component {
+ public:
+  engine::Ref<engine::SceneObject> networkErrorView;
+
+  void CheckNetworkStatus();
+  void CloseNetworkErrorView();
+
+  void Awake() override;
+};
+
+}  // namespace lumora

@@ -1,0 +1,54 @@
+// The executable's own behaviour: flags, scripts and their failures.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "run_lumora.h"
+
+namespace lumora::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(LumoraCliTest, HelpAndBadFlags) {
+  auto help = RunLumora({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_THAT(help.out, HasSubstr("--content DIR|URL"));
+  auto bad = RunLumora({"--frobnicate"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_THAT(bad.err, HasSubstr("unknown option '--frobnicate'"));
+  auto badNumber = RunLumora({"--fixed-dt", "0"});
+  EXPECT_EQ(badNumber.exitCode, 2);
+}
+
+TEST(LumoraCliTest, ScriptsReportTheFailingLine) {
+  const std::string data = WriteTempFile("unused", "");
+  struct Case {
+    std::string script;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"wait 0.2\nframes 3\n", 0, ""},
+      {"# waits\nwait 0.1\nwait-object NoSuchObject 0.5\n", 1, "line 3 (wait-object): still waiting after 0.5 s"},
+      {"expect-call NoSuchCall\n", 1, "line 1 (expect-call): no host call NoSuchCall"},
+      {"tap NoSuchButton\n", 1, "no active object named 'NoSuchButton'"},
+      {"wait 1\nbogus 2\n", 2, "line 2: unknown command 'bogus'"},
+      {"wait\n", 2, "line 1: 'wait' takes 1 arguments"},
+      {"wait 100\n", 1, "the run ended before the script did"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = WriteTempFile("session.txt", c.script);
+    auto run = RunLumora({"--headless", "--frames", "600", "--data-dir", data + ".d", "--script", script});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.script << run.err;
+    if (!c.message.empty()) EXPECT_THAT(run.err, HasSubstr(c.message)) << c.script;
+  }
+}
+
+TEST(LumoraCliTest, AnUnusableDataFolderIsAClearError) {
+  auto run = RunLumora({"--headless", "--frames", "1", "--data-dir", "/proc/lumora-cannot-live-here"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("cannot create the data folder"));
+}
+
+}  // namespace
+}  // namespace lumora::testing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumora::testing {
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 when it was killed
+  std::string out;
+  std::string err;
+};
+
+// Runs the lumora executable with these arguments and `input` on its stdin, and collects what
+// it prints. A run still going after `timeoutSeconds` of wall time is killed.
+ProcessResult RunLumora(const std::vector<std::string>& args, const std::string& input = "",
+                        int timeoutSeconds = 60);
+
+// A script file with this text, in a fresh temporary folder; removed with the folder.
+std::string WriteTempFile(const std::string& name, const std::string& text);
+
+}  // namespace lumora::testing

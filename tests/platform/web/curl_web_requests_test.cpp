@@ -1,0 +1,222 @@
+#include "platform/web/curl_web_requests.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../temp_dir.h"
+#include "engine/services/files.h"
+#include "loopback_server.h"
+
+namespace lumora::platform {
+namespace {
+
+using engine::WebRequest;
+using namespace std::chrono_literals;
+
+// Polls (waiting on the sockets in between, never sleeping) until the request is done.
+bool PollUntilDone(CurlWebRequests& web, const WebRequest& request) {
+  for (int i = 0; i < 400 && !request.isDone(); ++i) {
+    web.WaitForActivity(50ms);
+    web.Poll();
+  }
+  return request.isDone();
+}
+
+// A port nothing listens on: bound, never listened on, then closed.
+int DeadPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+class WebFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = server_.server();
+    s.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("{\"counter\":41}", "application/json");
+    });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("no such thing", "text/plain");
+    });
+    s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("server fell over", "text/plain");
+    });
+    s.Get("/short", [](const httplib::Request&, httplib::Response& res) {
+      // Promises 100 bytes, sends 40, hangs up.
+      res.set_content_provider(100, "application/octet-stream",
+                               [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                 sink.write(std::string(40, 'a').data(), 40);
+                                 return false;
+                               });
+    });
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(20, "text/plain",
+                               [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) {
+                                   sink.write("first half", 10);
+                                 } else {
+                                   gate_.Wait();
+                                   sink.write("other half", 10);
+                                 }
+                                 return true;
+                               });
+    });
+    s.Get("/redirect-to-file", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("file:///etc/hostname");
+    });
+    s.Get("/redirect",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    server_.Start();
+  }
+  void TearDown() override {
+    gate_.Open();
+    server_.Stop();
+  }
+
+  testing::LoopbackServer server_;
+  testing::Gate gate_;
+  CurlWebRequests web_;
+};
+
+TEST_F(WebFaultsTest, FaultTable) {
+  struct Case {
+    std::string url;
+    long status;
+    bool networkError;
+    bool succeeded;
+    std::string body;
+    std::string errorFragment;
+  };
+  const std::vector<Case> cases = {
+      {server_.Url("/ok"), 200, false, true, "{\"counter\":41}", ""},
+      {server_.Url("/redirect"), 200, false, true, "{\"counter\":41}", ""},
+      {server_.Url("/missing"), 404, false, false, "no such thing", "404"},
+      {server_.Url("/broken"), 500, false, false, "server fell over", "500"},
+      {server_.Url("/short"), 200, true, false, std::string(40, 'a'), ""},
+      {"http://127.0.0.1:" + std::to_string(DeadPort()) + "/ok", 0, true, false, "", ""},
+      {server_.Url("/redirect-to-file"), 302, true, false, "", ""},
+      {"ftp://127.0.0.1/file", 0, true, false, "", ""},
+      {"not a url at all", 0, true, false, "", ""},
+  };
+  // All at once: the multi interface runs them side by side.
+  std::vector<std::shared_ptr<WebRequest>> requests;
+  for (const auto& c : cases) requests.push_back(web_.Get(c.url));
+  EXPECT_EQ(web_.activeCount(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const WebRequest& r = *requests[i];
+    SCOPED_TRACE(c.url);
+    ASSERT_TRUE(PollUntilDone(web_, r));
+    EXPECT_EQ(r.responseCode(), c.status);
+    EXPECT_EQ(r.isNetworkError(), c.networkError);
+    EXPECT_EQ(r.succeeded(), c.succeeded);
+    EXPECT_EQ(r.body(), c.body);
+    EXPECT_EQ(r.error().empty(), c.succeeded) << r.error();
+    if (!c.errorFragment.empty()) {
+      EXPECT_NE(r.error().find(c.errorFragment), std::string::npos) << r.error();
+    }
+  }
+  EXPECT_EQ(web_.activeCount(), 0u);
+}
+
+TEST_F(WebFaultsTest, ASlowBodyIsAwaitedWithoutBlocking) {
+  const auto request = web_.Get(server_.Url("/slow"));
+  // The first half arrives; the request is still running and the poll returns each time.
+  for (int i = 0; i < 400 && request->downloadedBytes() < 10; ++i) {
+    web_.WaitForActivity(50ms);
+    web_.Poll();
+  }
+  ASSERT_EQ(request->body(), "first half");
+  EXPECT_FALSE(request->isDone());
+  EXPECT_NEAR(request->downloadProgress(), 0.5f, 1e-6);
+  web_.Poll();
+  EXPECT_FALSE(request->isDone());
+
+  gate_.Open();
+  ASSERT_TRUE(PollUntilDone(web_, *request));
+  EXPECT_TRUE(request->succeeded()) << request->error();
+  EXPECT_EQ(request->text(), "first halfother half");
+  EXPECT_EQ(request->downloadProgress(), 1.0f);
+}
+
+TEST_F(WebFaultsTest, CompletionHandlersRunOnceInThePollAndAtOnceWhenLate) {
+  const auto request = web_.Get(server_.Url("/ok"));
+  std::vector<std::string> calls;
+  request->OnCompleted([&](WebRequest& r) {
+    calls.push_back("first " + std::to_string(r.responseCode()));
+    // A handler may start another request from inside the poll.
+    web_.Get(server_.Url("/missing"));
+  });
+  request->OnCompleted([&](WebRequest&) { calls.push_back("second"); });
+  ASSERT_TRUE(PollUntilDone(web_, *request));
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 200", "second"}));
+  request->OnCompleted([&](WebRequest&) { calls.push_back("late"); });
+  EXPECT_EQ(calls.back(), "late");
+  EXPECT_EQ(web_.activeCount(), 1u);
+  for (int i = 0; i < 5; ++i) web_.Poll();
+  EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST(WebFileTest, FileUrls) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "with space é.json";
+  std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF{\"k\":1}";
+  CurlWebRequests web;
+  const auto found = web.Get(engine::FileUrl(file));
+  const auto missing = web.Get(engine::FileUrl(dir.path() / "nope.json"));
+  ASSERT_TRUE(PollUntilDone(web, *found));
+  ASSERT_TRUE(PollUntilDone(web, *missing));
+  EXPECT_TRUE(found->succeeded()) << found->error();
+  EXPECT_EQ(found->responseCode(), 0);
+  EXPECT_EQ(found->body().size(), 10u);
+  EXPECT_EQ(found->text(), "{\"k\":1}") << "text drops the byte-order mark";
+  EXPECT_TRUE(missing->isNetworkError());
+  EXPECT_FALSE(missing->error().empty());
+}
+
+TEST(WebHttpsTest, VerifiesThePeerAndTheHostName) {
+  const std::string certs = LUMORA_TEST_CERTS;
+  testing::LoopbackServer good(certs + "/localhost.pem", certs + "/localhost.key");
+  testing::LoopbackServer wrongName(certs + "/elsewhere.pem", certs + "/elsewhere.key");
+  for (auto* s : {&good, &wrongName}) {
+    s->server().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("secure", "text/plain");
+    });
+    s->Start();
+  }
+  CurlWebRequests trusting(CurlWebRequests::Options{certs + "/ca.pem"});
+  CurlWebRequests system;
+
+  const auto ok = trusting.Get(good.Url("/ok", "https"));
+  const auto misnamed = trusting.Get(wrongName.Url("/ok", "https"));
+  const auto unknownIssuer = system.Get(good.Url("/ok", "https"));
+  ASSERT_TRUE(PollUntilDone(trusting, *ok));
+  ASSERT_TRUE(PollUntilDone(trusting, *misnamed));
+  ASSERT_TRUE(PollUntilDone(system, *unknownIssuer));
+
+  EXPECT_TRUE(ok->succeeded()) << ok->error();
+  EXPECT_EQ(ok->body(), "secure");
+  EXPECT_TRUE(misnamed->isNetworkError());
+  EXPECT_NE(misnamed->error().find("host name"), std::string::npos) << misnamed->error();
+  EXPECT_TRUE(unknownIssuer->isNetworkError());
+  EXPECT_NE(unknownIssuer->error().find("certificate"), std::string::npos)
+      << unknownIssuer->error();
+}
+
+}  // namespace
+}  // namespace lumora::platform

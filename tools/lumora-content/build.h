@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lumora::content_tool {
+
+// Builds `src` (a content folder) into `out`: out/packaged (a copy of src/packaged) and
+// out/remote (catalog.json, the bundles of src/catalog/bundles.json named by content hash,
+// and a copy of src/remote). Every scene, asset and template is checked with the real type
+// registry first; on any problem nothing is written and one "file: path: reason" line per
+// problem is returned. The same input always gives the same bytes.
+std::vector<std::string> Build(const std::filesystem::path& src, const std::filesystem::path& out);
+
+}  // namespace lumora::content_tool
