@@ -1,10 +1,9 @@
 #include "engine/render/camera.h"
 
-#include "engine/content/type_builder.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/type_builder.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"

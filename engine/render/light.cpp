@@ -1,7 +1,6 @@
 #include "engine/render/light.h"
 
 #include "engine/content/type_builder.h"
-
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 

@@ -1,8 +1,8 @@
 #include "engine/render/texture.h"
 
-#include "engine/content/type_builder.h"
-
 #include <algorithm>
+
+#include "engine/content/type_builder.h"
 
 namespace lumora::engine {
 
@@ -23,11 +23,14 @@ void Texture::SetPixel(int x, int y, Rgba8 color) {
   image_.At(x, height() - 1 - y) = color;
 }
 
-RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : Texture(Bitmap(std::max(width, 1), std::max(height, 1))), depthBits_(depthBits) {}
+RenderTexture::RenderTexture(int width, int height, int depthBits) : depthBits_(depthBits) {
+  SetSize(width, height);
+}
 
 void RenderTexture::SetSize(int width, int height) {
-  SetImage(Bitmap(std::max(width, 1), std::max(height, 1)));
+  width_ = std::clamp(width, 1, kMaxSide);
+  height_ = std::clamp(height, 1, kMaxSide);
+  Apply();
 }
 
 void Texture::Describe(TypeBuilder<Texture>& t) {
