@@ -276,11 +276,14 @@ FontChain UiDrawer::FacesFor(const engine::Font* font, const std::string& text) 
 }
 
 void UiDrawer::DrawText(engine::Text& text, float alpha) {
-  if (!fonts_ || text.text.empty()) return;
+  if (!fonts_ || text.text.empty() || !(text.style.fontSize > 0)) return;
   const engine::Canvas* canvas = text.canvas();
   // Glyphs are rasterised at the canvas's scale only; other scales (a pop-in tween) stretch
-  // the quads, so an animation does not fill the atlas with sizes.
-  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  // the quads, so an animation does not fill the atlas with sizes. Very large text is
+  // rasterised at a size that still fits an atlas page and stretched too.
+  constexpr float kLargestGlyphPixels = 400;
+  const float scale =
+      std::min(canvas ? canvas->scaleFactor() : 1.0f, kLargestGlyphPixels / text.style.fontSize);
   const engine::Rect area = text.GetComponent<engine::RectTransform>()->rect();
   const int pixelSize = std::max(1, static_cast<int>(std::lround(text.style.fontSize * scale)));
   const engine::Font* font = text.style.font.Get();

@@ -151,6 +151,29 @@ TEST_F(UiRenderTest, UiSceneOverThreeDMatchesGolden) {
   EXPECT_TRUE(MatchesGolden(Screen(), "ui_scene"));
 }
 
+TEST_F(UiRenderTest, HugeTextStillDrawsAndTextWithoutASizeDoesNot) {
+  world.Global<engine::Screen>() = {1080, 1920, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);
+  auto& huge = Add<engine::Text>("Huge", canvas.sceneObject(), {0, 0}, {1080, 1920});
+  huge.text = "W";
+  huge.style.fontSize = 1500;  // a glyph larger than an atlas page
+  huge.style.alignment = engine::TextAnchor::MiddleCenter;
+  runner.RunFrame();
+  auto inked = [&] {
+    const Bitmap screen = Screen();
+    int count = 0;
+    for (int y = 0; y < screen.height(); y += 8) {
+      for (int x = 0; x < screen.width(); x += 8) count += screen.At(x, y).r > 128 ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_GT(inked(), 2000);  // a big W covers a good part of the screen
+
+  huge.style.fontSize = 0;
+  runner.RunFrame();
+  EXPECT_EQ(inked(), 0);
+}
+
 TEST_F(UiRenderTest, LaterElementsAndHigherCanvasesDrawOnTop) {
   world.Global<engine::Screen>() = {108, 192, 160};
   engine::Canvas& low = AddCanvas("High order first", 3);
