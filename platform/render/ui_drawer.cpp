@@ -165,7 +165,7 @@ std::vector<engine::Canvas*> RootCanvases(engine::World& world, bool worldSpace)
 
 void UiDrawer::DrawScreenSpace(engine::World& world, int width, int height,
                                const TextureSource& textures) {
-  std::erase_if(texts_, [](const auto& item) { return !item.second.text; });
+  std::erase_if(texts_, [](const auto& item) { return !item.second.owner; });
   std::erase_if(atlased_, [](const auto& item) { return !item.second.texture; });
   toBatch_ = engine::Matrix4x4::Identity();
   batch_->Begin(
@@ -186,6 +186,15 @@ void UiDrawer::DrawWorldSpace(engine::World& world, const engine::Matrix4x4& vie
     toBatch_ = model.Inverse();
     batch_->Begin(viewProjection * model, true);
     DrawTree(*canvas, textures);
+    batch_->End();
+  }
+  for (engine::WorldText* text : world.FindObjectsOfType<engine::WorldText>()) {
+    if (!text->isActiveAndEnabled() || !visible(text->sceneObject())) continue;
+    const engine::Transform& t = text->transform();
+    const engine::Matrix4x4 model =
+        engine::Matrix4x4::Trs(t.position(), t.rotation(), t.lossyScale() * 0.01f);
+    batch_->Begin(viewProjection * model, true);
+    DrawWorldText(*text);
     batch_->End();
   }
 }
@@ -286,32 +295,8 @@ void UiDrawer::DrawText(engine::Text& text, float alpha) {
       std::min(canvas ? canvas->scaleFactor() : 1.0f, kLargestGlyphPixels / text.style.fontSize);
   const engine::Rect area = text.GetComponent<engine::RectTransform>()->rect();
   const int pixelSize = std::max(1, static_cast<int>(std::lround(text.style.fontSize * scale)));
-  const engine::Font* font = text.style.font.Get();
-  const std::string fontKey = font ? font->fontName + "\n" + font->path : std::string();
-
-  CachedText& cached = texts_[text.instanceId()];
-  if (!cached.text || cached.content != text.text || cached.font != fontKey ||
-      cached.pixelSize != pixelSize || cached.width != area.width || cached.height != area.height ||
-      cached.alignment != static_cast<int>(text.style.alignment) ||
-      cached.lineSpacing != text.style.lineSpacing) {
-    const std::string content = text.style.richText ? StripTags(text.text) : text.text;
-    TextStyle style;
-    style.pixelSize = pixelSize;
-    style.lineSpacing = text.style.lineSpacing;
-    const Alignment alignment = AlignmentOf(text.style.alignment);
-    style.horizontal = alignment.horizontal;
-    style.vertical = alignment.vertical;
-    style.faces = FacesFor(font, content);
-    cached = {&text,
-              text.text,
-              fontKey,
-              area.width,
-              area.height,
-              pixelSize,
-              static_cast<int>(text.style.alignment),
-              text.style.lineSpacing,
-              LayoutText(*fonts_, content, style, area.width * scale, area.height * scale)};
-  }
+  const TextLayout& layout =
+      Layout(text, text.text, text.style, pixelSize, area.width * scale, area.height * scale, true);
   // Box space is pixels at the canvas scale; the element's transform (over that scale) maps
   // it onto the screen.
   const engine::Transform& t = text.transform();
@@ -322,7 +307,51 @@ void UiDrawer::DrawText(engine::Text& text, float alpha) {
   const Vector3 right = at(area.x + 1, area.y) - origin;
   const Vector3 up = at(area.x, area.y + 1) - origin;
   const BoxToTarget toScreen{origin.xy(), right.xy() / scale, up.xy() / scale};
-  platform::DrawText(*batch_, *atlas_, cached.layout, toScreen, text.color.WithAlpha(alpha));
+  platform::DrawText(*batch_, *atlas_, layout, toScreen, text.color.WithAlpha(alpha));
+}
+
+const TextLayout& UiDrawer::Layout(engine::Component& owner, const std::string& text,
+                                   const engine::TextStyle& style, int pixelSize, float boxWidth,
+                                   float boxHeight, bool wrap) {
+  const engine::Font* font = style.font.Get();
+  const std::string fontKey = font ? font->fontName + "\n" + font->path : std::string();
+  CachedText& cached = texts_[owner.instanceId()];
+  if (!cached.owner || cached.content != text || cached.font != fontKey ||
+      cached.pixelSize != pixelSize || cached.width != boxWidth || cached.height != boxHeight ||
+      cached.alignment != static_cast<int>(style.alignment) ||
+      cached.lineSpacing != style.lineSpacing) {
+    const std::string content = style.richText ? StripTags(text) : text;
+    TextStyle layoutStyle;
+    layoutStyle.pixelSize = pixelSize;
+    layoutStyle.lineSpacing = style.lineSpacing;
+    const Alignment alignment = AlignmentOf(style.alignment);
+    layoutStyle.horizontal = alignment.horizontal;
+    layoutStyle.vertical = alignment.vertical;
+    layoutStyle.wrap = wrap;
+    layoutStyle.faces = FacesFor(font, content);
+    cached = {&owner,
+              text,
+              fontKey,
+              boxWidth,
+              boxHeight,
+              pixelSize,
+              static_cast<int>(style.alignment),
+              style.lineSpacing,
+              LayoutText(*fonts_, content, layoutStyle, boxWidth, boxHeight)};
+  }
+  return cached.layout;
+}
+
+void UiDrawer::DrawWorldText(engine::WorldText& text) {
+  if (!fonts_ || text.text.empty() || !(text.style.fontSize > 0)) return;
+  // One em is fontSize / 100 world units, as on a world canvas at the usual 0.01 scale. The
+  // text is anchored at the object's origin by its alignment and does not wrap.
+  constexpr float kLargestGlyphPixels = 400;
+  const float raster = std::min(1.0f, kLargestGlyphPixels / text.style.fontSize);
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(text.style.fontSize * raster)));
+  const TextLayout& layout = Layout(text, text.text, text.style, pixelSize, 0, 0, false);
+  platform::DrawText(*batch_, *atlas_, layout,
+                     BoxToTarget{{0, 0}, {1 / raster, 0}, {0, 1 / raster}}, text.color);
 }
 
 }  // namespace lumora::platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/matrix4x4.h"
 #include "engine/render/texture.h"
@@ -22,12 +23,15 @@ class SceneObject;
 class Graphic;
 class Text;
 class World;
+class WorldText;
+struct TextStyle;
 }  // namespace lumora::engine
 
 namespace lumora::platform {
 
 // Draws the canvases of a world: screen-space ones over what the cameras drew, world-space
-// ones inside each camera's scene (depth-tested, after its blended surfaces). Canvases by
+// ones (and world texts) inside each camera's scene (depth-tested, after its blended
+// surfaces). Canvases by
 // sorting order, elements in hierarchy order, images and raw images as sprite-batch quads
 // (tint, sprite rect, fill, canvas-group alpha) and texts through the glyph atlas. Small,
 // unchanging, clamped and filtered textures are copied into the atlas pages beside the
@@ -51,7 +55,7 @@ class UiDrawer {
 
  private:
   struct CachedText {
-    engine::Ref<engine::Text> text;
+    engine::Ref<engine::Component> owner;
     std::string content;
     std::string font;
     float width = 0, height = 0;
@@ -74,6 +78,11 @@ class UiDrawer {
   void DrawTree(engine::Canvas& canvas, const TextureSource& textures);
   void DrawGraphic(engine::Graphic& graphic, const TextureSource& textures);
   void DrawText(engine::Text& text, float alpha);
+  void DrawWorldText(engine::WorldText& text);
+  // The layout of `owner`'s text, made again only when something it depends on changed.
+  const TextLayout& Layout(engine::Component& owner, const std::string& text,
+                           const engine::TextStyle& style, int pixelSize, float boxWidth,
+                           float boxHeight, bool wrap);
   FontChain FacesFor(const engine::Font* font, const std::string& text);
 
   std::unique_ptr<SpriteBatch> batch_;

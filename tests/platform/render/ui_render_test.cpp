@@ -294,5 +294,41 @@ TEST_F(UiRenderTest, WorldSpaceCanvasesDrawInTheSceneBehindNearerGeometry) {
   EXPECT_EQ(screen.At(32, 32), (Rgba8{0, 0, 0, 255}));
 }
 
+TEST_F(UiRenderTest, WorldTextStandsInTheSceneAtItsFontSize) {
+  world.Global<engine::Screen>() = {64, 64, 160};
+  SceneObject& cameraObject = world.CreateObject("Camera");
+  cameraObject.transform().SetPosition({0, 0, -5});
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.clearFlags = engine::CameraClearFlags::SolidColor;
+  camera.backgroundColor = Color::Black();
+  camera.orthographic = true;
+  camera.orthographicSize = 2;  // 16 pixels per world unit
+
+  SceneObject& label = world.CreateObject("Label");
+  auto& text = label.AddComponent<engine::WorldText>();
+  text.text = "I";
+  text.style.fontSize = 100;  // one em is one world unit: 16 pixels
+  text.style.alignment = engine::TextAnchor::MiddleCenter;
+  runner.RunFrame();
+  auto inkRows = [&] {
+    const Bitmap screen = Screen();
+    int rows = 0;
+    for (int y = 0; y < 64; ++y) {
+      bool ink = false;
+      for (int x = 0; x < 64; ++x) ink = ink || screen.At(x, y).r > 128;
+      rows += ink ? 1 : 0;
+    }
+    return rows;
+  };
+  // A capital I stands about three quarters of an em tall, centred on the origin.
+  EXPECT_GE(inkRows(), 10);
+  EXPECT_LE(inkRows(), 14);
+  EXPECT_GT(Screen().At(32, 32).r, 128);
+
+  text.SetEnabled(false);
+  runner.RunFrame();
+  EXPECT_EQ(inkRows(), 0);
+}
+
 }  // namespace
 }  // namespace lumora::platform
