@@ -26,6 +26,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
   registry.Enum<WrapMode>("WrapMode", {{"Clamp", WrapMode::Clamp}, {"Repeat", WrapMode::Repeat}});
   registry.Record<ViewportRect>("ViewportRect");
   registry.Record<PixelRect>("PixelRect");
+  registry.Record<SpriteBorder>("SpriteBorder");
   registry.Record<Material::AuthoredFloat>("MaterialFloat");
   registry.Record<Material::AuthoredColor>("MaterialColor");
   registry.Record<Material::AuthoredTexture>("MaterialTexture");

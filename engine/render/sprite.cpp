@@ -30,11 +30,19 @@ void PixelRect::Describe(TypeBuilder<PixelRect>& t) {
       .field("height", &PixelRect::height);
 }
 
+void SpriteBorder::Describe(TypeBuilder<SpriteBorder>& t) {
+  t.field("left", &SpriteBorder::left)
+      .field("bottom", &SpriteBorder::bottom)
+      .field("right", &SpriteBorder::right)
+      .field("top", &SpriteBorder::top);
+}
+
 void Sprite::Describe(TypeBuilder<Sprite>& t) {
   t.field("texture", &Sprite::texture)
       .field("rect", &Sprite::rect)
       .field("pivot", &Sprite::pivot)
-      .field("pixelsPerUnit", &Sprite::pixelsPerUnit);
+      .field("pixelsPerUnit", &Sprite::pixelsPerUnit)
+      .field("border", &Sprite::border);
 }
 
 }  // namespace lumora::engine

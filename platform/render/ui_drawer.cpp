@@ -227,6 +227,10 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
       quad.uvMin = sprite->uvMin();
       quad.uvMax = sprite->uvMax();
       texture = Resolve(sprite->texture, quad, textures);
+      if (image->type == engine::Image::Type::Sliced && !sprite->border.empty()) {
+        DrawSliced(*sprite, quad, texture, graphic.transform(), area);
+        return;
+      }
       if (image->preserveAspect) area = FitAspect(area, sprite->rect.width, sprite->rect.height);
     }
     if (image->type == engine::Image::Type::Filled) {
@@ -240,6 +244,46 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
   }
   quad.corners = BatchCorners(graphic.transform(), area, toBatch_);
   batch_->Draw(quad, texture);
+}
+
+void UiDrawer::DrawSliced(const engine::Sprite& sprite, const SpriteQuad& whole,
+                          const GpuTexture* texture, const engine::Transform& transform,
+                          engine::Rect area) {
+  // Border pixels take one canvas unit each at 100 pixels per unit; when the rect is too
+  // small for both borders of an axis they shrink together.
+  const float unitsPerPixel = 100.0f / std::max(sprite.pixelsPerUnit, 1e-3f);
+  const engine::SpriteBorder b = sprite.border;
+  float left = b.left * unitsPerPixel, right = b.right * unitsPerPixel;
+  float bottom = b.bottom * unitsPerPixel, top = b.top * unitsPerPixel;
+  if (left + right > area.width && left + right > 0) {
+    const float k = area.width / (left + right);
+    left *= k;
+    right *= k;
+  }
+  if (bottom + top > area.height && bottom + top > 0) {
+    const float k = area.height / (bottom + top);
+    bottom *= k;
+    top *= k;
+  }
+  const float xs[4] = {area.x, area.x + left, area.x + area.width - right, area.x + area.width};
+  const float ys[4] = {area.y, area.y + bottom, area.y + area.height - top, area.y + area.height};
+  const Vector2 uvSize = whole.uvMax - whole.uvMin;
+  const float w = std::max(sprite.rect.width, 1e-3f), h = std::max(sprite.rect.height, 1e-3f);
+  const float us[4] = {whole.uvMin.x, whole.uvMin.x + uvSize.x * b.left / w,
+                       whole.uvMax.x - uvSize.x * b.right / w, whole.uvMax.x};
+  const float vs[4] = {whole.uvMin.y, whole.uvMin.y + uvSize.y * b.bottom / h,
+                       whole.uvMax.y - uvSize.y * b.top / h, whole.uvMax.y};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const engine::Rect cell{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+      if (cell.width <= 0 || cell.height <= 0) continue;
+      SpriteQuad quad = whole;
+      quad.uvMin = {us[col], vs[row]};
+      quad.uvMax = {us[col + 1], vs[row + 1]};
+      quad.corners = BatchCorners(transform, cell, toBatch_);
+      batch_->Draw(quad, texture);
+    }
+  }
 }
 
 const GpuTexture* UiDrawer::Resolve(const engine::Ref<engine::Texture>& texture, SpriteQuad& quad,

@@ -10,6 +10,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/matrix4x4.h"
 #include "engine/render/texture.h"
+#include "engine/ui/rect.h"
 #include "platform/render/atlas_pages.h"
 #include "platform/render/font_library.h"
 #include "platform/render/glyph_atlas.h"
@@ -20,6 +21,8 @@ namespace lumora::engine {
 class Canvas;
 class Font;
 class SceneObject;
+class Sprite;
+class Transform;
 class Graphic;
 class Text;
 class World;
@@ -77,6 +80,9 @@ class UiDrawer {
                             const TextureSource& textures);
   void DrawTree(engine::Canvas& canvas, const TextureSource& textures);
   void DrawGraphic(engine::Graphic& graphic, const TextureSource& textures);
+  // Nine quads: the corners unstretched, the edges stretched along, the centre both ways.
+  void DrawSliced(const engine::Sprite& sprite, const SpriteQuad& whole, const GpuTexture* texture,
+                  const engine::Transform& transform, engine::Rect area);
   void DrawText(engine::Text& text, float alpha);
   void DrawWorldText(engine::WorldText& text);
   // The layout of `owner`'s text, made again only when something it depends on changed.

@@ -174,6 +174,36 @@ TEST_F(UiRenderTest, HugeTextStillDrawsAndTextWithoutASizeDoesNot) {
   EXPECT_EQ(inked(), 0);
 }
 
+TEST_F(UiRenderTest, SlicedImagesKeepTheirBordersUnstretched) {
+  world.Global<engine::Screen>() = {108, 192, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);  // 0.1 screen pixels per design unit
+  // A 6 x 6 nine-patch: 2-pixel red corners, green edges, a blue centre.
+  Bitmap patch(6, 6);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const bool edgeX = x < 2 || x > 3, edgeY = y < 2 || y > 3;
+      patch.At(x, y) = edgeX && edgeY   ? Rgba8{255, 0, 0, 255}
+                       : edgeX || edgeY ? Rgba8{0, 255, 0, 255}
+                                        : Rgba8{0, 0, 255, 255};
+    }
+  }
+  engine::Sprite& sprite = SpriteOf(patch);
+  sprite.texture->filterMode = engine::FilterMode::Point;
+  sprite.border = {2, 2, 2, 2};
+  sprite.pixelsPerUnit = 1;  // a border pixel is 100 design units: 10 screen pixels
+  auto& panel = Add<engine::Image>("Panel", canvas.sceneObject(), {0, 0}, {800, 600});
+  panel.sprite = &sprite;
+  panel.type = engine::Image::Type::Sliced;
+  runner.RunFrame();
+  // The panel covers x 14..94 and rows 66..126; its corners are 20 pixels square.
+  const Bitmap screen = Screen();
+  EXPECT_EQ(screen.At(20, 120), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(screen.At(40, 120), (Rgba8{0, 255, 0, 255}));  // stretched, it would be corner
+  EXPECT_EQ(screen.At(20, 96), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(screen.At(54, 96), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(screen.At(90, 70), (Rgba8{255, 0, 0, 255}));
+}
+
 TEST_F(UiRenderTest, LaterElementsAndHigherCanvasesDrawOnTop) {
   world.Global<engine::Screen>() = {108, 192, 160};
   engine::Canvas& low = AddCanvas("High order first", 3);
