@@ -55,9 +55,8 @@ void BM_SceneLoad(benchmark::State& state) {
     engine::Scene& scene = world->CreateScene("Bench");
     state.ResumeTiming();
 
-    const auto doc = nlohmann::json::parse(text);
     engine::ResolveContext cx(registry, &world->assets(), nullptr);
-    auto plan = engine::ScenePlan::Resolve(doc, cx);
+    auto plan = engine::ScenePlan::Parse(text, cx);
     if (!plan) state.SkipWithError(cx.error().c_str());
     auto roots = plan->Build(scene);
     benchmark::DoNotOptimize(roots.data());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "engine/content/messages.h"
 #include "engine/content/packaged_content.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/network/reachability.h"
 #include "engine/services/files.h"
@@ -26,6 +28,7 @@
 #include "platform/web/curl_web_requests.h"
 #include "src/app/app_types.h"
 #include "src/app/native_bridge.h"
+#include "src/framework/data_assets.h"
 
 #ifndef LUMORA_BUILT_CONTENT_DIR
 #error "LUMORA_BUILT_CONTENT_DIR names the folder lumora-content build writes"
@@ -96,6 +99,14 @@ bool DesktopApp::Start(std::string& error) {
 
   web_ = std::make_shared<platform::CurlWebRequests>();
   engine::ProvideService<engine::WebRequests>(w, web_);
+  if (options_.headless) {
+    // A headless run goes as fast as the machine allows, far ahead of the network; while a
+    // transfer runs, each frame first waits briefly for its sockets, so a download takes a
+    // few frames instead of thousands.
+    w.AddFrameHook(engine::FrameStage::Poll, [web = web_.get()] {
+      if (web->activeCount() > 0) web->WaitForActivity(std::chrono::milliseconds(2));
+    });
+  }
   engine::PumpWebRequests(w, *web_);
 
   host_ = std::make_shared<ObservedHost>(
@@ -116,8 +127,16 @@ bool DesktopApp::Start(std::string& error) {
   engine::RegisterEngineTypes(*registry_);
   RegisterAppTypes(*registry_);
   engine::EnableMessages(w, registry_);
-  w.AddSceneProvider(std::make_shared<engine::FileSceneProvider>(
-      std::make_shared<engine::PackagedContent>(packaged, registry_)));
+  auto packagedContent = std::make_shared<engine::PackagedContent>(packaged, registry_);
+  w.AddSceneProvider(std::make_shared<engine::FileSceneProvider>(packagedContent));
+  // The deployment's remote data location: the content's end points read it from this asset,
+  // loaded now so that it is in place before the main scene refers to it.
+  if (!packagedContent->LoadAsset(w.assets(), kRemoteDataLocation, error)) return false;
+  if (auto* location = dynamic_cast<StringData*>(w.assets().Find(kRemoteDataLocation))) {
+    location->DefaultValue = location->Value = remote;
+  } else {
+    return error = std::string(kRemoteDataLocation) + " is not a StringData", false;
+  }
 
   platform::BundleCatalog::Options catalogOptions;
   catalogOptions.catalogUrl = remote + "catalog.json";

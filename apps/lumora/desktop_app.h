@@ -27,6 +27,8 @@ class DesktopApp final : public engine::Application {
   static std::filesystem::path BuiltContentDir();
   // The path of the scene the module starts with.
   static constexpr const char* kAppScene = "scenes/App";
+  // The packaged text asset that holds where the remote data files are.
+  static constexpr const char* kRemoteDataLocation = "deployment/remote-data-location";
 
   explicit DesktopApp(Options options);
   ~DesktopApp() override;

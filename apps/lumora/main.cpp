@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && app.world().time().time >= *options.seconds - 1e-9) break;
     app.Frame();
-    if (app.quitRequested()) break;
+    if (app.quitRequested()) {
+      if (script) script->BeforeFrame();  // lets a waiting `wait-quit` (and what follows) pass
+      break;
+    }
     if (!options.headless) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
       std::this_thread::sleep_until(next);
@@ -62,8 +65,9 @@ int main(int argc, char** argv) {
                  script->failure().c_str());
     return 1;
   }
-  if (script && !script->finished() && !app.quitRequested()) {
-    std::fprintf(stderr, "lumora: the run ended before the script did\n");
+  if (script && !script->finished()) {
+    std::fprintf(stderr, "lumora: %s before the script did\n",
+                 app.quitRequested() ? "the module quit" : "the run ended");
     return 1;
   }
   return 0;

@@ -1,13 +1,18 @@
 #include "apps/lumora/script.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "apps/lumora/desktop_app.h"
 #include "engine/core/asset_database.h"
 #include "engine/input/input.h"
 #include "engine/text/number_format.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "src/framework/state_machine.h"
 
 namespace lumora::desktop {
@@ -41,10 +46,24 @@ struct CommandInfo {
   std::size_t maxArgs;
 };
 constexpr CommandInfo kCommands[] = {
-    {"wait", 1, 1},        {"frames", 1, 1},       {"wait-state", 1, 2}, {"wait-log", 1, 2},
-    {"wait-object", 1, 2}, {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
-    {"expect-call", 1, 2}, {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
+    {"wait", 1, 1},         {"frames", 1, 1},       {"wait-state", 1, 2}, {"wait-log", 1, 2},
+    {"wait-object", 1, 2},  {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
+    {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
+    {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"expect-text", 2, 2},
 };
+
+// Shown: active, and no canvas group on it or above it is faded out.
+bool Visible(const engine::SceneObject& object) {
+  for (const engine::SceneObject* o = &object; o; o = o->parent()) {
+    if (auto* group = o->GetComponent<engine::CanvasGroup>(); group && group->alpha < 0.99f)
+      return false;
+  }
+  return true;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool Number(const std::string& text, double& out) {
   char* end = nullptr;
@@ -106,6 +125,7 @@ bool ScriptRunner::BeforeFrame() {
     if (!Run(steps_[next_])) return !failed();
     ++next_;
     waitingSince_.reset();
+    wallSince_.reset();
   }
   return false;
 }
@@ -142,10 +162,9 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   const auto& a = step.args;
   double number = 0;
   double timeout = kDefaultTimeout;
-  if ((step.command == "wait-state" || step.command == "wait-log" ||
-       step.command == "wait-object") &&
-      a.size() == 2) {
-    if (!Number(a[1], timeout)) return Fail(step, "the timeout must be a number");
+  const bool waits = step.command.rfind("wait-", 0) == 0;
+  if (waits && a.size() == (step.command == "wait-quit" ? 1u : 2u)) {
+    if (!Number(a.back(), timeout)) return Fail(step, "the timeout must be a number");
   }
 
   if (step.command == "wait" || step.command == "frames") {
@@ -162,6 +181,33 @@ bool ScriptRunner::Run(const ScriptStep& step) {
                                                    : world.FindObject(a[0]) != nullptr;
     if (!done) TimedOut(step, timeout);  // fails the script once the timeout has passed
     return done;
+  }
+  if (step.command == "wait-quit") {
+    if (!app_.quitRequested()) TimedOut(step, timeout);
+    return app_.quitRequested();
+  }
+  if (step.command == "wait-visible") {
+    const engine::SceneObject* object = world.FindObject(a[0]);
+    const bool done = object && Visible(*object);
+    if (!done) TimedOut(step, timeout);
+    return done;
+  }
+  if (step.command == "wait-file") {
+    // Something outside the module (a test driving a server) says it is ready; wall time,
+    // since game time runs as fast as the machine allows.
+    if (std::filesystem::exists(a[0])) return true;
+    if (!wallSince_) wallSince_ = WallSeconds();
+    if (WallSeconds() - *wallSince_ >= timeout) return Fail(step, "no file " + a[0] + " yet");
+    return false;
+  }
+  if (step.command == "expect-text") {
+    const engine::SceneObject* object = world.FindObject(a[0]);
+    if (!object) return Fail(step, "no active object named '" + a[0] + "'");
+    auto* text = object->GetComponentInChildren<engine::Text>();
+    if (!text) return Fail(step, "'" + a[0] + "' shows no text");
+    if (text->text.find(a[1]) == std::string::npos)
+      return Fail(step, "'" + a[0] + "' shows '" + text->text + "'");
+    return true;
   }
   if (step.command == "expect-state")
     return StateIs(a[0]) || Fail(step, "the current states are not '" + a[0] + "'");
@@ -192,6 +238,21 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (!rect) return Fail(step, "'" + a[0] + "' is not a UI element");
     const engine::Vector3 centre = object->transform().TransformPoint(rect->rect().center());
+    // A person waits until the element can be touched: nothing covers it (a fading screen,
+    // another panel) and no canvas group makes it non-interactive.
+    const engine::SceneObject* hit =
+        world.Global<engine::EventSystem>().Raycast(centre.xy()).object;
+    const bool reachable = hit &&
+                           (hit == object || hit->IsChildOf(*object) || object->IsChildOf(*hit)) &&
+                           engine::CanvasGroup::InteractionAllowed(*object);
+    if (!reachable) {
+      if (TimedOut(step, kDefaultTimeout)) {
+        failure_ += hit ? "; '" + hit->name() + "' is over it" : "; nothing is hit at its centre";
+        if (!engine::CanvasGroup::InteractionAllowed(*object))
+          failure_ += "; it is not interactable";
+      }
+      return false;
+    }
     auto& input = world.Global<engine::Input>();
     if (step.command == "tap") {
       input.MouseDown(centre.xy());

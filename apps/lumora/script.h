@@ -49,6 +49,7 @@ class ScriptRunner {
   std::vector<ScriptStep> steps_;
   std::size_t next_ = 0;
   std::optional<double> waitingSince_;
+  std::optional<double> wallSince_;
   std::vector<engine::LogEntry> log_;
   engine::Log::SinkId sink_ = 0;
   std::string failure_;

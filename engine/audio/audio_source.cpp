@@ -1,5 +1,7 @@
 #include "engine/audio/audio_source.h"
 
+#include "engine/content/type_builder.h"
+
 #include <utility>
 
 #include "engine/audio/audio_system.h"

@@ -12,6 +12,8 @@ class TypeBuilder;
 // enabling it starts the clip when playOnAwake is set, disabling it stops the sound.
 class AudioSource : public Component, public AudioVoice {
  public:
+  static void Describe(TypeBuilder<AudioSource>& t);
+
   bool playOnAwake = true;
 
   // As AudioVoice's, but refused with a warning while the source is disabled.
@@ -20,8 +22,6 @@ class AudioSource : public Component, public AudioVoice {
 
   void OnEnable() override;
   void OnDisable() override;
-
-  static void Describe(TypeBuilder<AudioSource>& t);
 
  private:
   void RefuseDisabled();

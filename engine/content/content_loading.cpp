@@ -44,19 +44,13 @@ bool LoadAssetClosure(std::vector<std::string> keys, const AssetFileSource& sour
 
 bool BuildSceneText(const ContentFile& file, const AssetFileSource& source,
                     const TypeRegistry& registry, Scene& scene, std::string& error) {
-  const auto doc = nlohmann::json::parse(file.text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = file.name + ": $: not valid JSON";
-    return false;
-  }
   AssetDatabase& assets = scene.world().assets();
-  std::vector<std::string> keys;
-  CollectAssetKeys(doc, keys);
-  if (!LoadAssetClosure(std::move(keys), source, registry, assets, error)) return false;
   ResolveContext cx(registry, &assets, nullptr);
-  auto plan = ScenePlan::Resolve(doc, cx);
+  auto plan = ScenePlan::Parse(file.text, cx, [&](std::vector<std::string> keys) {
+    return LoadAssetClosure(std::move(keys), source, registry, assets, error);
+  });
   if (!plan) {
-    error = file.name + ": " + cx.error();
+    if (cx.failed()) error = file.name + ": " + cx.error();
     return false;
   }
   plan->Build(scene);

@@ -27,8 +27,9 @@ void CollectAssetKeys(const nlohmann::json& doc, std::vector<std::string>& out);
 bool LoadAssetClosure(std::vector<std::string> keys, const AssetFileSource& source,
                       const TypeRegistry& registry, AssetDatabase& assets, std::string& error);
 
-// Builds a scene file given as text into `scene`: first the assets it refers to that are not
-// loaded (from `source`), then the scene itself, all or nothing. `file.name` names the file in
+// Builds a scene file given as text into `scene`, all or nothing: its objects are checked as
+// the text is read, then the assets its fields refer to that are not loaded are loaded (from
+// `source`), then its fields are checked and it is built. `file.name` names the file in
 // messages.
 bool BuildSceneText(const ContentFile& file, const AssetFileSource& source,
                     const TypeRegistry& registry, Scene& scene, std::string& error);

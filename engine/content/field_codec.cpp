@@ -43,6 +43,11 @@ bool Codec<Quaternion>::Resolve(const nlohmann::json& j, Quaternion& out, Resolv
   return true;
 }
 
+bool Codec<Quaternion>::Write(const Quaternion& q, nlohmann::json& out, const TypeRegistry&) {
+  out = {q.x, q.y, q.z, q.w};
+  return true;
+}
+
 bool Codec<Color>::Resolve(const nlohmann::json& j, Color& out, ResolveContext& cx) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
@@ -71,6 +76,11 @@ bool Codec<Color>::Resolve(const nlohmann::json& j, Color& out, ResolveContext& 
   return true;
 }
 
+bool Codec<Color>::Write(const Color& c, nlohmann::json& out, const TypeRegistry&) {
+  out = {c.r, c.g, c.b, c.a};
+  return true;
+}
+
 bool Codec<AnimationCurve>::Resolve(const nlohmann::json& j, AnimationCurve& out,
                                     ResolveContext& cx) {
   if (!j.is_array()) return cx.Fail("expected a list of keyframes");
@@ -91,18 +101,37 @@ bool Codec<AnimationCurve>::Resolve(const nlohmann::json& j, AnimationCurve& out
   return true;
 }
 
+bool Codec<AnimationCurve>::Write(const AnimationCurve& curve, nlohmann::json& out,
+                                  const TypeRegistry&) {
+  out = nlohmann::json::array();
+  for (const Keyframe& k : curve.keys()) {
+    out.push_back({k.time, k.value, k.inTangent, k.outTangent});
+  }
+  return true;
+}
+
+bool WriteFields(const TypeInfo& type, const void* self, nlohmann::json& out) {
+  out = nlohmann::json::object();
+  for (const FieldInfo& f : type.fields) {
+    if (!f.write || !f.write(self, out[f.name])) return false;
+  }
+  return true;
+}
+
 bool ResolveFields(const TypeInfo& type, const nlohmann::json& fields,
                    std::vector<FieldSetter>& out, ResolveContext& cx) {
   if (!fields.is_object()) return cx.Fail("expected an object of " + type.name + " fields");
   out.reserve(fields.size());
+  std::vector<FieldSetter> late;
   for (const auto& [key, value] : fields.items()) {
     PathScope scope(cx, key);
     const FieldInfo* field = type.FindField(key);
     if (!field) return cx.Fail("unknown field '" + key + "' of " + type.name);
     FieldSetter set = field->resolve(value, cx);
     if (!set) return false;
-    out.push_back(std::move(set));
+    (field->viaSetter ? late : out).push_back(std::move(set));
   }
+  for (auto& set : late) out.push_back(std::move(set));
   return true;
 }
 

@@ -29,6 +29,8 @@ namespace lumora::engine {
 template <class T>
 struct Codec;
 
+// Write is the other direction, for plain values: it gives the JSON that Resolve reads back
+// into the same value, or false for what a file cannot hold (a live object, code listeners).
 template <class T>
 struct PlainCodec {
   using Plan = T;
@@ -40,6 +42,10 @@ struct Codec<bool> : PlainCodec<bool> {
   static bool Resolve(const nlohmann::json& j, bool& out, ResolveContext& cx) {
     if (!j.is_boolean()) return cx.Fail("expected a bool");
     out = j.get<bool>();
+    return true;
+  }
+  static bool Write(bool value, nlohmann::json& out, const TypeRegistry&) {
+    out = value;
     return true;
   }
 };
@@ -65,6 +71,10 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> : Pl
     out = static_cast<T>(v);
     return true;
   }
+  static bool Write(T value, nlohmann::json& out, const TypeRegistry&) {
+    out = value;
+    return true;
+  }
 };
 
 template <class T>
@@ -79,6 +89,11 @@ struct Codec<T> : PlainCodec<T> {
     out = static_cast<T>(v);
     return true;
   }
+  static bool Write(T value, nlohmann::json& out, const TypeRegistry&) {
+    if (!std::isfinite(value)) return false;
+    out = value;
+    return true;
+  }
 };
 
 template <>
@@ -86,6 +101,10 @@ struct Codec<std::string> : PlainCodec<std::string> {
   static bool Resolve(const nlohmann::json& j, std::string& out, ResolveContext& cx) {
     if (!j.is_string()) return cx.Fail("expected a string");
     out = j.get<std::string>();
+    return true;
+  }
+  static bool Write(const std::string& value, nlohmann::json& out, const TypeRegistry&) {
+    out = value;
     return true;
   }
 };
@@ -109,6 +128,15 @@ struct Codec<E> : PlainCodec<E> {
     }
     return cx.Fail("no " + info->name + " " + j.dump());
   }
+  // By name; a value the enum does not declare cannot be written.
+  static bool Write(E value, nlohmann::json& out, const TypeRegistry& registry) {
+    const EnumInfo* info = registry.FindEnum(typeid(E));
+    if (!info) return false;
+    for (const auto& [name, v] : info->values) {
+      if (v == static_cast<long long>(value)) return out = name, true;
+    }
+    return false;
+  }
 };
 
 // [x, y, ...] or {"x": .., "y": .., ...}; missing object members are 0.
@@ -124,6 +152,10 @@ struct Codec<Vector2> : PlainCodec<Vector2> {
     out = {v[0], v[1]};
     return true;
   }
+  static bool Write(Vector2 v, nlohmann::json& out, const TypeRegistry&) {
+    out = {v.x, v.y};
+    return true;
+  }
 };
 
 template <>
@@ -135,24 +167,31 @@ struct Codec<Vector3> : PlainCodec<Vector3> {
     out = {v[0], v[1], v[2]};
     return true;
   }
+  static bool Write(Vector3 v, nlohmann::json& out, const TypeRegistry&) {
+    out = {v.x, v.y, v.z};
+    return true;
+  }
 };
 
 // [x, y, z, w], {"x":..,"w":..}, or {"euler": [x, y, z]} in degrees.
 template <>
 struct Codec<Quaternion> : PlainCodec<Quaternion> {
   static bool Resolve(const nlohmann::json& j, Quaternion& out, ResolveContext& cx);
+  static bool Write(const Quaternion& value, nlohmann::json& out, const TypeRegistry& registry);
 };
 
 // [r, g, b, a], {"r":..}, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct Codec<Color> : PlainCodec<Color> {
   static bool Resolve(const nlohmann::json& j, Color& out, ResolveContext& cx);
+  static bool Write(const Color& value, nlohmann::json& out, const TypeRegistry& registry);
 };
 
 // A list of keyframes: [time, value], [time, value, inTangent, outTangent] or objects.
 template <>
 struct Codec<AnimationCurve> : PlainCodec<AnimationCurve> {
   static bool Resolve(const nlohmann::json& j, AnimationCurve& out, ResolveContext& cx);
+  static bool Write(const AnimationCurve& value, nlohmann::json& out, const TypeRegistry& registry);
 };
 
 template <class T>
@@ -171,6 +210,14 @@ struct Codec<std::vector<T>> {
     out.clear();
     out.resize(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) Codec<T>::Build(plan[i], out[i], bx);
+  }
+  static bool Write(const std::vector<T>& value, nlohmann::json& out,
+                    const TypeRegistry& registry) {
+    out = nlohmann::json::array();
+    for (const T& item : value) {
+      if (!Codec<T>::Write(item, out.emplace_back(), registry)) return false;
+    }
+    return true;
   }
 };
 
@@ -196,6 +243,10 @@ struct Codec<Ref<T>> {
   static void Build(const Plan& plan, Ref<T>& out, const BuildContext& bx) {
     out = Ref<T>(dynamic_cast<T*>(plan.Build(bx)));
   }
+  // Null, or an asset by its guid (else its address); objects of a scene have no key here.
+  static bool Write(const Ref<T>& value, nlohmann::json& out, const TypeRegistry&) {
+    return WriteReference(value.Get(), out);
+  }
 };
 
 // Raw pointers appear only as arguments of authored calls (built just before the call).
@@ -214,6 +265,8 @@ struct Codec<T*> {
 // Resolves the members of a registered record or object type against its field table.
 bool ResolveFields(const TypeInfo& type, const nlohmann::json& fields,
                    std::vector<FieldSetter>& out, ResolveContext& cx);
+// The fields of an instance of `type` as a "fields" object; false if one cannot be written.
+bool WriteFields(const TypeInfo& type, const void* self, nlohmann::json& out);
 
 template <class T>
 concept Describable = requires(TypeBuilder<T>& b) {
@@ -231,6 +284,10 @@ requires(Describable<T> && !std::is_base_of_v<Object, T>) struct Codec<T> {
   }
   static void Build(const Plan& plan, T& out, const BuildContext& bx) {
     for (const auto& set : plan) set(&out, bx);
+  }
+  static bool Write(const T& value, nlohmann::json& out, const TypeRegistry& registry) {
+    const TypeInfo* info = registry.Find(typeid(T));
+    return info && WriteFields(*info, &value, out);
   }
 };
 
@@ -253,6 +310,12 @@ struct Codec<AuthoredEvent> {
   static void Build(const Plan& plan, AuthoredEvent& out, const BuildContext& bx) {
     out.RemoveAllListeners();
     for (const auto& call : plan) out.AddListener(BuildCall(call, bx));
+  }
+  // Listeners are code once built, so only an event without any can be written.
+  static bool Write(const AuthoredEvent& value, nlohmann::json& out, const TypeRegistry&) {
+    if (value.listenerCount() != 0) return false;
+    out = nlohmann::json::array();
+    return true;
   }
 };
 

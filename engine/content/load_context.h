@@ -46,6 +46,12 @@ class ResolveContext {
   bool Fail(const std::string& reason);
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }
+  // Takes the failure of another context (one that checked part of the same document) as its
+  // own; false if there was one.
+  bool Adopt(const ResolveContext& other) {
+    if (error_.empty()) error_ = other.error_;
+    return other.error_.empty();
+  }
   std::string path() const;
 
   // The path is kept as views (the key must outlive its step) and spelled out only for an

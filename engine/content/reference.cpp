@@ -32,6 +32,14 @@ bool ResolveObjectId(const nlohmann::json& id, int& index, ResolveContext& cx) {
 
 }  // namespace
 
+bool WriteReference(const Object* object, nlohmann::json& out) {
+  if (!object) return out = nullptr, true;
+  const auto* asset = dynamic_cast<const DataAsset*>(object);
+  if (!asset || (asset->guid().empty() && asset->address().empty())) return false;
+  out = {{"asset", asset->guid().empty() ? asset->address() : asset->guid()}};
+  return true;
+}
+
 bool ResolveReference(const nlohmann::json& j, const ReferenceTarget& target, ReferencePlan& out,
                       ResolveContext& cx) {
   out = {};

@@ -29,6 +29,9 @@ struct ReferenceTarget {
   const char* expected = "";  // the expected type, for messages
 };
 
+// Writes null or an asset reference; false for anything else.
+bool WriteReference(const Object* object, nlohmann::json& out);
+
 bool ResolveReference(const nlohmann::json& j, const ReferenceTarget& target, ReferencePlan& out,
                       ResolveContext& cx);
 

@@ -36,96 +36,108 @@ bool Member(const nlohmann::json& j, const char* key, T& out, ResolveContext& cx
 
 }  // namespace
 
+bool ScenePlan::CheckHeader(const nlohmann::json& doc, bool allowHeader, ResolveContext& cx) {
+  if (!doc.is_object()) return cx.Fail("expected an object with \"objects\"");
+  if (allowHeader) return CheckKeys(doc, {"objects", "guid", "address", "name"}, "a template", cx);
+  return CheckKeys(doc, {"objects"}, "a scene", cx);
+}
+
 std::shared_ptr<ScenePlan> ScenePlan::Resolve(const nlohmann::json& doc, ResolveContext& cx,
                                               bool allowHeader) {
-  if (!doc.is_object()) return cx.Fail("expected an object with \"objects\""), nullptr;
-  if (allowHeader) {
-    if (!CheckKeys(doc, {"objects", "guid", "address", "name"}, "a template", cx)) return nullptr;
-  } else if (!CheckKeys(doc, {"objects"}, "a scene", cx)) {
-    return nullptr;
-  }
+  if (!CheckHeader(doc, allowHeader, cx)) return nullptr;
   auto it = doc.find("objects");
   if (it == doc.end() || !it->is_array()) {
     return cx.Fail("expected a list of \"objects\""), nullptr;
   }
   auto plan = std::make_shared<ScenePlan>();
-  PathScope scope(cx, "objects");
-  if (!plan->ResolveStructure(*it, cx)) return nullptr;
-  const DocumentIndex* outer = cx.document();
-  cx.SetDocument(plan.get());
-  const bool ok = plan->ResolveComponents(*it, cx);
-  cx.SetDocument(outer);
-  return ok ? plan : nullptr;
+  PathScope scope(cx, "objects");  // the path the object passes expect
+  for (const auto& object : *it) {
+    nlohmann::json copy = object;
+    if (!plan->ReadObject(copy, cx)) return nullptr;
+  }
+  if (!plan->LinkParents(cx) || !plan->ResolveComponents(cx)) return nullptr;
+  return plan;
 }
 
-bool ScenePlan::ResolveStructure(const nlohmann::json& objects, ResolveContext& cx) {
-  objects_.resize(objects.size());
-  componentTypes_.resize(objects.size());
-  std::vector<long long> parentIds(objects.size(), 0);
-  std::vector<bool> hasParent(objects.size(), false);
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    PathScope at(cx, i);
-    const auto& j = objects[i];
-    ObjectPlan& o = objects_[i];
-    if (!j.is_object()) return cx.Fail("expected an object");
-    if (!CheckKeys(j, {"id", "name", "parent", "active", "tag", "layer", "transform", "components"},
-                   "an object", cx)) {
+bool ScenePlan::ReadObject(nlohmann::json& j, ResolveContext& cx) {
+  const std::size_t i = objects_.size();
+  ObjectPlan& o = objects_.emplace_back();
+  componentTypes_.emplace_back();
+  parentIds_.push_back(0);
+  hasParent_.push_back(false);
+  auto& pending = pending_.emplace_back();
+  PathScope at(cx, i);
+  if (!j.is_object()) return cx.Fail("expected an object");
+  if (!CheckKeys(j, {"id", "name", "parent", "active", "tag", "layer", "transform", "components"},
+                 "an object", cx)) {
+    return false;
+  }
+  auto id = j.find("id");
+  if (id == j.end()) return cx.Fail("an object needs an \"id\"");
+  if (!Member(j, "id", o.id, cx) || !Member(j, "name", o.name, cx) ||
+      !Member(j, "active", o.active, cx) || !Member(j, "tag", o.tag, cx) ||
+      !Member(j, "layer", o.layer, cx)) {
+    return false;
+  }
+  if (!byId_.emplace(o.id, static_cast<int>(i)).second) {
+    PathScope key(cx, "id");
+    return cx.Fail("duplicate object id " + std::to_string(o.id));
+  }
+  if (auto p = j.find("parent"); p != j.end() && !p->is_null()) {
+    PathScope key(cx, "parent");
+    long long parentId = 0;
+    if (!Codec<long long>::Resolve(*p, parentId, cx)) return false;
+    parentIds_[i] = parentId;
+    hasParent_[i] = true;
+  }
+  if (auto t = j.find("transform"); t != j.end()) {
+    PathScope key(cx, "transform");
+    if (!t->is_object()) return cx.Fail("expected a transform object");
+    if (!CheckKeys(*t, {"position", "rotation", "scale"}, "a transform", cx) ||
+        !Member(*t, "position", o.position, cx) || !Member(*t, "rotation", o.rotation, cx) ||
+        !Member(*t, "scale", o.scale, cx)) {
       return false;
     }
-    auto id = j.find("id");
-    if (id == j.end()) return cx.Fail("an object needs an \"id\"");
-    if (!Member(j, "id", o.id, cx) || !Member(j, "name", o.name, cx) ||
-        !Member(j, "active", o.active, cx) || !Member(j, "tag", o.tag, cx) ||
-        !Member(j, "layer", o.layer, cx)) {
-      return false;
-    }
-    if (!byId_.emplace(o.id, static_cast<int>(i)).second) {
-      PathScope key(cx, "id");
-      return cx.Fail("duplicate object id " + std::to_string(o.id));
-    }
-    if (auto p = j.find("parent"); p != j.end() && !p->is_null()) {
-      PathScope key(cx, "parent");
-      if (!Codec<long long>::Resolve(*p, parentIds[i], cx)) return false;
-      hasParent[i] = true;
-    }
-    if (auto t = j.find("transform"); t != j.end()) {
-      PathScope key(cx, "transform");
-      if (!t->is_object()) return cx.Fail("expected a transform object");
-      if (!CheckKeys(*t, {"position", "rotation", "scale"}, "a transform", cx) ||
-          !Member(*t, "position", o.position, cx) || !Member(*t, "rotation", o.rotation, cx) ||
-          !Member(*t, "scale", o.scale, cx)) {
-        return false;
+  }
+  if (auto c = j.find("components"); c != j.end()) {
+    PathScope key(cx, "components");
+    if (!c->is_array()) return cx.Fail("expected a list of components");
+    o.components.resize(c->size());
+    pending.resize(c->size());
+    for (std::size_t k = 0; k < c->size(); ++k) {
+      PathScope ck(cx, k);
+      auto& cj = (*c)[k];
+      if (!cj.is_object()) return cx.Fail("expected a component object");
+      if (!CheckKeys(cj, {"type", "enabled", "fields"}, "a component", cx)) return false;
+      auto type = cj.find("type");
+      if (type == cj.end() || !type->is_string()) return cx.Fail("a component needs a \"type\"");
+      const TypeInfo* info = cx.registry().Find(type->get_ref<const std::string&>());
+      PathScope tk(cx, "type");
+      if (!info || info->kind != TypeKind::Component) {
+        return cx.Fail("unknown component type '" + type->get<std::string>() + "'");
       }
-    }
-    if (auto c = j.find("components"); c != j.end()) {
-      PathScope key(cx, "components");
-      if (!c->is_array()) return cx.Fail("expected a list of components");
-      o.components.resize(c->size());
-      for (std::size_t k = 0; k < c->size(); ++k) {
-        PathScope ck(cx, k);
-        const auto& cj = (*c)[k];
-        if (!cj.is_object()) return cx.Fail("expected a component object");
-        if (!CheckKeys(cj, {"type", "enabled", "fields"}, "a component", cx)) return false;
-        auto type = cj.find("type");
-        if (type == cj.end() || !type->is_string()) return cx.Fail("a component needs a \"type\"");
-        const TypeInfo* info = cx.registry().Find(type->get<std::string>());
-        PathScope tk(cx, "type");
-        if (!info || info->kind != TypeKind::Component) {
-          return cx.Fail("unknown component type '" + type->get<std::string>() + "'");
-        }
-        if (!info->factory) return cx.Fail("type '" + info->name + "' cannot be created");
-        o.components[k].type = info;
-        componentTypes_[i].push_back(info);
+      if (!info->factory) return cx.Fail("type '" + info->name + "' cannot be created");
+      o.components[k].type = info;
+      componentTypes_[i].push_back(info);
+      for (auto [name, out] :
+           {std::pair{"enabled", &pending[k].enabled}, std::pair{"fields", &pending[k].fields}}) {
+        auto member = cj.find(name);
+        *out = member == cj.end() ? nlohmann::json(nlohmann::json::value_t::discarded)
+                                  : std::move(*member);
       }
     }
   }
+  return true;
+}
+
+bool ScenePlan::LinkParents(ResolveContext& cx) {
   // Parents, then cycles: a chain longer than the document must loop.
   for (std::size_t i = 0; i < objects_.size(); ++i) {
-    if (!hasParent[i]) continue;
+    if (!hasParent_[i]) continue;
     PathScope at(cx, i);
     PathScope key(cx, "parent");
-    const int parent = ObjectIndex(parentIds[i]);
-    if (parent < 0) return cx.Fail("no object with id " + std::to_string(parentIds[i]));
+    const int parent = ObjectIndex(parentIds_[i]);
+    if (parent < 0) return cx.Fail("no object with id " + std::to_string(parentIds_[i]));
     objects_[i].parent = parent;
   }
   for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -147,27 +159,35 @@ bool ScenePlan::ResolveStructure(const nlohmann::json& objects, ResolveContext& 
       objects_[static_cast<std::size_t>(parent)].children.push_back(static_cast<int>(i));
     }
   }
+  parentIds_.clear();
+  hasParent_.clear();
   return true;
 }
 
-bool ScenePlan::ResolveComponents(const nlohmann::json& objects, ResolveContext& cx) {
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    auto c = objects[i].find("components");
-    if (c == objects[i].end()) continue;
+bool ScenePlan::ResolveComponents(ResolveContext& cx) {
+  const DocumentIndex* outer = cx.document();
+  cx.SetDocument(this);
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < objects_.size(); ++i) {
     PathScope at(cx, i);
     PathScope key(cx, "components");
-    for (std::size_t k = 0; k < c->size(); ++k) {
+    for (std::size_t k = 0; ok && k < pending_[i].size(); ++k) {
       PathScope ck(cx, k);
       ComponentPlan& plan = objects_[i].components[k];
-      const auto& cj = (*c)[k];
-      if (!Member(cj, "enabled", plan.enabled, cx)) return false;
-      if (auto f = cj.find("fields"); f != cj.end()) {
+      const PendingComponent& p = pending_[i][k];
+      if (!p.enabled.is_discarded()) {
+        PathScope ek(cx, "enabled");
+        ok = Codec<bool>::Resolve(p.enabled, plan.enabled, cx);
+      }
+      if (ok && !p.fields.is_discarded()) {
         PathScope fk(cx, "fields");
-        if (!ResolveFields(*plan.type, *f, plan.fields, cx)) return false;
+        ok = ResolveFields(*plan.type, p.fields, plan.fields, cx);
       }
     }
   }
-  return true;
+  cx.SetDocument(outer);
+  pending_.clear();
+  return ok;
 }
 
 std::vector<SceneObject*> ScenePlan::Build(Scene& scene, SceneObject* parent) const {

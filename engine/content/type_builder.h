@@ -73,13 +73,44 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, M B::*member) {
     static_assert(std::is_base_of_v<B, T>, "the field must belong to the type or a base");
     info_.fields.push_back(
-        {std::move(name), [member](const nlohmann::json& j, ResolveContext& cx) -> FieldSetter {
+        {std::move(name),
+         [member](const nlohmann::json& j, ResolveContext& cx) -> FieldSetter {
            typename Codec<M>::Plan plan{};
            if (!Codec<M>::Resolve(j, plan, cx)) return {};
            return [member, plan = std::move(plan)](void* self, const BuildContext& bx) {
              Codec<M>::Build(plan, static_cast<T*>(self)->*member, bx);
            };
-         }});
+         },
+         [member, registry = registry_](const void* self, nlohmann::json& out) {
+           return registry && Codec<M>::Write(static_cast<const T*>(self)->*member, out, *registry);
+         },
+         false});
+    return *this;
+  }
+
+  // A value kept behind a getter and a setter: loading calls the setter, so whatever the
+  // setter keeps up to date stays right.
+  template <class V, class B, class S, class C>
+  TypeBuilder& property(std::string name, V (B::*get)() const, void (C::*set)(S)) {
+    static_assert(std::is_base_of_v<B, T> && std::is_base_of_v<C, T>);
+    using M = std::decay_t<V>;
+    static_assert(std::is_same_v<M, std::decay_t<S>>, "the getter and setter must agree");
+    info_.fields.push_back(
+        {std::move(name),
+         [set](const nlohmann::json& j, ResolveContext& cx) -> FieldSetter {
+           typename Codec<M>::Plan plan{};
+           if (!Codec<M>::Resolve(j, plan, cx)) return {};
+           return [set, plan = std::move(plan)](void* self, const BuildContext& bx) {
+             M value{};
+             Codec<M>::Build(plan, value, bx);
+             (static_cast<T*>(self)->*set)(std::move(value));
+           };
+         },
+         [get, registry = registry_](const void* self, nlohmann::json& out) {
+           return registry &&
+                  Codec<M>::Write((static_cast<const T*>(self)->*get)(), out, *registry);
+         },
+         true});
     return *this;
   }
 
@@ -112,7 +143,11 @@ class TypeBuilder {
              FieldSetter inner = resolve(j, cx);
              if (!inner) return {};
              return [inner, up](void* self, const BuildContext& bx) { inner(up(self), bx); };
-           }});
+           },
+           [write = f.write](const void* self, nlohmann::json& out) {
+             return write && write(static_cast<const B*>(static_cast<const T*>(self)), out);
+           },
+           f.viaSetter});
     }
     for (const MethodInfo& m : b->methods) {
       MethodInfo copy{m.name, {}, {}};

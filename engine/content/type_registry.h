@@ -28,6 +28,11 @@ struct FieldInfo {
   // Checks an authored value and turns it into a setter; an empty setter means it failed
   // (the context holds the reason).
   std::function<FieldSetter(const nlohmann::json&, ResolveContext&)> resolve;
+  // Writes the instance's value as JSON that resolve reads back; false when it cannot be
+  // written (a live scene reference, listeners added by code).
+  std::function<bool(const void* self, nlohmann::json& out)> write;
+  // Set through a setter that may depend on the other fields: set after the plain ones.
+  bool viaSetter = false;
 };
 
 struct MethodInfo {
@@ -94,6 +99,8 @@ class TypeRegistry {
   const TypeInfo* FindFor(const Object& object) const { return Find(typeid(object)); }
   const EnumInfo* FindEnum(std::type_index type) const;
   const TypeInfo& sceneObjectType() const { return *sceneObject_; }
+  // Every registered component, asset and record type, in registration order.
+  const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
  private:
   TypeInfo& Add(std::string name, std::type_index type, TypeKind kind);

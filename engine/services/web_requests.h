@@ -32,6 +32,8 @@ class WebRequest {
   const std::string& error() const { return error_; }
   // The bytes received (for an error, whatever the server sent before it ended).
   const std::string& body() const { return body_; }
+  // Hands the body over without copying it (large downloads); body() is empty afterwards.
+  std::string TakeBody() { return std::move(body_); }
   // The body as text: the same bytes without a leading UTF-8 byte-order mark.
   std::string_view text() const;
   std::uint64_t downloadedBytes() const { return downloaded_; }

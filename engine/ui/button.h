@@ -6,6 +6,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // An element that takes clicks. It reacts only when interactable and when no canvas group
 // over it forbids interaction; a non-interactable button still catches the pointer, so the
 // press does not fall through to what lies under it.
@@ -14,6 +17,8 @@ class Button : public Component,
                public IPointerUpHandler,
                public IPointerClickHandler {
  public:
+  static void Describe(TypeBuilder<Button>& t);
+
   bool interactable = true;
   AuthoredEvent onClick;
 

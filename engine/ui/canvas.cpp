@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/content/type_builder.h"
+
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -47,6 +49,17 @@ void Canvas::Refresh() {
   rect_->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   rect_->SetAnchoredPosition({screen.x * 0.5f, screen.y * 0.5f});
   rect_->SetSizeDelta(screen / scale_);
+}
+
+void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
+  t.field("uiScaleMode", &CanvasScaler::uiScaleMode)
+      .field("scaleFactor", &CanvasScaler::scaleFactor)
+      .field("referenceResolution", &CanvasScaler::referenceResolution)
+      .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+}
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+  t.field("renderMode", &Canvas::renderMode).field("sortingOrder", &Canvas::sortingOrder);
 }
 
 }  // namespace lumora::engine

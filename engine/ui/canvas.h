@@ -5,6 +5,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 
 enum class RenderMode {
@@ -19,6 +22,8 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // How a screen-space canvas scales with the screen size.
 class CanvasScaler final : public Component {
  public:
+  static void Describe(TypeBuilder<CanvasScaler>& t);
+
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1.0f;  // for ConstantPixelSize
   Vector2 referenceResolution{800, 600};
@@ -33,6 +38,8 @@ class CanvasScaler final : public Component {
 // it draws and receives raycasts.
 class Canvas final : public Component {
  public:
+  static void Describe(TypeBuilder<Canvas>& t);
+
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
 

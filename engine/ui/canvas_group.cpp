@@ -1,5 +1,7 @@
 #include "engine/ui/canvas_group.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/scene_object.h"
 
 namespace lumora::engine {
@@ -37,6 +39,13 @@ bool CanvasGroup::InteractionAllowed(const SceneObject& object) {
   bool allowed = true;
   ForGroups(object, [&](const CanvasGroup& g) { return allowed = g.interactable; });
   return allowed;
+}
+
+void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
+  t.field("alpha", &CanvasGroup::alpha)
+      .field("interactable", &CanvasGroup::interactable)
+      .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
 }  // namespace lumora::engine

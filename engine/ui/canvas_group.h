@@ -4,12 +4,17 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 class SceneObject;
 
 // Alpha, interactivity and raycast blocking for a whole subtree. Groups multiply down the tree
 // until one that ignores its parents; a disabled group has no effect.
 class CanvasGroup final : public Component {
  public:
+  static void Describe(TypeBuilder<CanvasGroup>& t);
+
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;

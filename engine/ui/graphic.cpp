@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -26,5 +28,29 @@ void Graphic::OnEnable() {
 }
 
 void Graphic::OnDisable() { world().Global<EventSystem>().RemoveGraphic(*this); }
+
+void Graphic::Describe(TypeBuilder<Graphic>& t) {
+  t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void Image::Describe(TypeBuilder<Image>& t) {
+  t.base<Graphic>()
+      .field("sprite", &Image::sprite)
+      .field("type", &Image::type)
+      .field("fillMethod", &Image::fillMethod)
+      .field("fillOrigin", &Image::fillOrigin)
+      .field("fillClockwise", &Image::fillClockwise)
+      .field("preserveAspect", &Image::preserveAspect)
+      .property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
+}
+
+void RawImage::Describe(TypeBuilder<RawImage>& t) {
+  t.base<Graphic>()
+      .field("texture", &RawImage::texture)
+      .field("uvX", &RawImage::uvX)
+      .field("uvY", &RawImage::uvY)
+      .field("uvWidth", &RawImage::uvWidth)
+      .field("uvHeight", &RawImage::uvHeight);
+}
 
 }  // namespace lumora::engine

@@ -5,6 +5,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 class Canvas;
 class RectTransform;
 
@@ -12,6 +15,8 @@ class RectTransform;
 // knows every enabled graphic; drawing it is the renderer's job.
 class Graphic : public Component {
  public:
+  static void Describe(TypeBuilder<Graphic>& t);
+
   Color color = Color::White();
   bool raycastTarget = true;
 
@@ -33,6 +38,8 @@ class Graphic : public Component {
 // A sprite drawn in the element's rectangle, optionally only partly (fill).
 class Image : public Graphic {
  public:
+  static void Describe(TypeBuilder<Image>& t);
+
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
@@ -54,6 +61,8 @@ class Image : public Graphic {
 // A texture drawn in the element's rectangle with a UV rectangle.
 class RawImage : public Graphic {
  public:
+  static void Describe(TypeBuilder<RawImage>& t);
+
   // The texture; an opaque reference until the render model defines textures.
   Ref<Object> texture;
   float uvX = 0, uvY = 0, uvWidth = 1, uvHeight = 1;

@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/scene_object.h"
 
 namespace lumora::engine {
@@ -101,6 +103,16 @@ void RectTransform::RelayoutChildren() {
   for (std::size_t i = 0; i < o.childCount(); ++i) {
     if (auto* child = o.GetChild(i)->GetComponent<RectTransform>()) child->Relayout();
   }
+}
+
+// Through the setters, which keep the position measured from the anchors.
+void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
+  t.property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+      .property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+      .property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+      .property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+      .property("anchoredPosition", &RectTransform::anchoredPosition,
+                &RectTransform::SetAnchoredPosition);
 }
 
 }  // namespace lumora::engine

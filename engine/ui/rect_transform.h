@@ -5,6 +5,9 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // The layout of a UI element inside its parent's rectangle. The anchors are fractions of the
 // parent rectangle; the pivot is the fraction of this rectangle that the position refers to.
 // The object's transform stays the truth for where it is: the anchored position is the local
@@ -13,6 +16,8 @@ namespace lumora::engine {
 // empty rectangle at its origin.
 class RectTransform final : public Component {
  public:
+  static void Describe(TypeBuilder<RectTransform>& t);
+
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }
   Vector2 pivot() const { return pivot_; }

@@ -1,5 +1,7 @@
 #include "engine/ui/slider.h"
 
+#include "engine/content/type_builder.h"
+
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
@@ -48,5 +50,16 @@ void Slider::SetFromPointer(Vector2 screen) {
 
 void Slider::OnPointerDown(PointerEventData& e) { SetFromPointer(e.position); }
 void Slider::OnDrag(PointerEventData& e) { SetFromPointer(e.position); }
+
+// The value goes through SetValue after the limits, so it is clamped by the authored ones.
+void Slider::Describe(TypeBuilder<Slider>& t) {
+  t.field("interactable", &Slider::interactable)
+      .field("direction", &Slider::direction)
+      .field("minValue", &Slider::minValue)
+      .field("maxValue", &Slider::maxValue)
+      .field("wholeNumbers", &Slider::wholeNumbers)
+      .property("value", &Slider::value, &Slider::SetValue)
+      .method("SetValue", &Slider::SetValue);
+}
 
 }  // namespace lumora::engine

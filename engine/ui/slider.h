@@ -6,10 +6,15 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // A value between a minimum and a maximum, set by code or by pressing and dragging across
 // the slider's rectangle (left to right, or bottom to top when vertical).
 class Slider : public Component, public IPointerDownHandler, public IDragHandler {
  public:
+  static void Describe(TypeBuilder<Slider>& t);
+
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
   bool interactable = true;

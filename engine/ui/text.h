@@ -9,9 +9,14 @@
 
 namespace lumora::engine {
 
+template <class T>
+class TypeBuilder;
+
 // A font file known by name and path; the renderer rasterises it.
 class Font final : public DataAsset {
  public:
+  static void Describe(TypeBuilder<Font>& t);
+
   std::string fontName;
   std::string path;
 };
@@ -30,6 +35,8 @@ enum class TextAnchor {
 
 // The text settings shared by UI text and world-space text.
 struct TextStyle {
+  static void Describe(TypeBuilder<TextStyle>& t);
+
   Ref<Font> font;
   float fontSize = 14.0f;
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -40,6 +47,8 @@ struct TextStyle {
 // A label inside a canvas.
 class Text final : public Graphic {
  public:
+  static void Describe(TypeBuilder<Text>& t);
+
   std::string text;
   TextStyle style;
 };
@@ -47,6 +56,8 @@ class Text final : public Graphic {
 // A label placed in the scene (not in a canvas), facing along its transform.
 class WorldText final : public Component {
  public:
+  static void Describe(TypeBuilder<WorldText>& t);
+
   std::string text;
   TextStyle style;
   Color color = Color::White();

@@ -42,6 +42,11 @@ bool BundleCache::IsCached(const CatalogBundle& bundle) {
 }
 
 bool BundleCache::Store(const CatalogBundle& bundle, std::string_view bytes, std::string& error) {
+  return StoreHashed(bundle, bytes, Sha256Hex(bytes), error);
+}
+
+bool BundleCache::StoreHashed(const CatalogBundle& bundle, std::string_view bytes,
+                              const std::string& sha256, std::string& error) {
   if (!IsSha256Hex(bundle.sha256)) {
     error = "bundle '" + bundle.id + "' has no valid SHA-256";
     return false;
@@ -51,11 +56,13 @@ bool BundleCache::Store(const CatalogBundle& bundle, std::string_view bytes, std
             " bytes, the catalog says " + std::to_string(bundle.size);
     return false;
   }
-  if (Sha256Hex(bytes) != bundle.sha256) {
+  if (sha256 != bundle.sha256) {
     error = "bundle '" + bundle.id + "' does not match its SHA-256";
     return false;
   }
-  if (!WriteFileAtomically(PathOf(bundle), bytes, error)) return false;
+  // Every cached file is hashed again once per run before it counts, so it need not be
+  // flushed: a crash may cost the download, never a damaged bundle taken for good.
+  if (!WriteFileAtomically(PathOf(bundle), bytes, error, Durability::NoFlush)) return false;
   verified_.insert(bundle.sha256);
   return true;
 }

@@ -22,6 +22,9 @@ class BundleCache {
   // Checks `bytes` against the bundle's size and hash, then writes them atomically
   // (temporary file, flush, rename). On a mismatch nothing is stored and `error` says why.
   bool Store(const CatalogBundle& bundle, std::string_view bytes, std::string& error);
+  // The same, for bytes whose hash the caller computed as they arrived.
+  bool StoreHashed(const CatalogBundle& bundle, std::string_view bytes, const std::string& sha256,
+                   std::string& error);
   // The cached bytes of a bundle that IsCached.
   std::optional<std::string> Read(const CatalogBundle& bundle);
   // Deletes every cached bundle.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "platform/crypto/sha256.h"
 #include "platform/files/atomic_file.h"
 
 namespace lumora::platform {
@@ -55,6 +56,17 @@ struct BundleCatalog::Download {
   const CatalogBundle* bundle = nullptr;
   std::shared_ptr<Fetch> fetch;
   bool finished = false;
+  // Hashed as it arrives, so checking a finished download costs nothing extra.
+  std::unique_ptr<Sha256> hash = std::make_unique<Sha256>();
+  std::size_t hashed = 0;
+
+  void HashArrived() {
+    const std::string_view body = fetch->bodySoFar();
+    if (body.size() > hashed) {
+      hash->Update(body.substr(hashed));
+      hashed = body.size();
+    }
+  }
 };
 
 struct BundleCatalog::Request {
@@ -348,6 +360,7 @@ bool BundleCatalog::AdvanceDownload(Request& request) {
       received += d.bundle->size;
       continue;
     }
+    d.HashArrived();
     if (!d.fetch->done()) {
       received += std::min<std::int64_t>(d.fetch->bytesReceived(), d.bundle->size);
       all = false;
@@ -358,7 +371,7 @@ bool BundleCatalog::AdvanceDownload(Request& request) {
       return false;
     }
     std::string error;
-    if (!cache_.Store(*d.bundle, d.fetch->TakeBody(), error)) {
+    if (!cache_.StoreHashed(*d.bundle, d.fetch->TakeBody(), d.hash->FinishHex(), error)) {
       Fail(request, error);
       return false;
     }

@@ -16,7 +16,8 @@ class WebFetch final : public Fetch {
   std::int64_t bytesReceived() const override {
     return static_cast<std::int64_t>(request_->downloadedBytes());
   }
-  std::string TakeBody() override { return request_->body(); }
+  std::string_view bodySoFar() const override { return request_->body(); }
+  std::string TakeBody() override { return request_->TakeBody(); }
 
  private:
   std::shared_ptr<engine::WebRequest> request_;

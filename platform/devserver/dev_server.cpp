@@ -59,6 +59,8 @@ bool ParseFaultRule(const std::string& text, FaultRule& rule, std::string& error
         rule.truncateAt = std::stoll(value);
       } else if (key == "delay") {
         rule.delayMs = std::stoi(value);
+      } else if (key == "times") {
+        rule.times = std::stoi(value);
       } else if (key == "drop") {
         rule.drop = true;
       } else {
@@ -144,8 +146,10 @@ struct DevServer::Impl {
   std::optional<FaultRule> FaultFor(const std::string& path) {
     std::lock_guard<std::mutex> guard(mutex);
     requests.push_back(path);
-    for (const auto& f : faults) {
-      if (MatchesPattern(f.pattern, path)) return f;
+    for (auto& f : faults) {
+      if (!MatchesPattern(f.pattern, path) || f.times == 0) continue;
+      if (f.times > 0) --f.times;
+      return f;
     }
     return std::nullopt;
   }
@@ -219,6 +223,11 @@ bool DevServer::Start(std::string& error) {
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     send(req, res, std::move(body), ContentType(relative));
   });
+
+  // A thread per connection: an idle keep-alive connection holds its thread, so a small pool
+  // makes parallel downloads queue behind connections that are only waiting.
+  impl->server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  impl->server.set_keep_alive_timeout(2);
 
   if (options_.port == 0) {
     port_ = impl->server.bind_to_any_port(options_.bind.c_str());

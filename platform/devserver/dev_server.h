@@ -18,9 +18,10 @@ struct FaultRule {
   std::int64_t truncateAt = -1;  // announce the full length, send this many bytes, hang up
   int delayMs = 0;               // wait before answering
   bool drop = false;             // hang up without an answer
+  int times = -1;                // only the first N matching requests (-1: all of them)
 };
 
-// Parses "PATTERN:key=value,key=value" (keys: status, truncate, delay, drop), as the
+// Parses "PATTERN:key=value,key=value" (keys: status, truncate, delay, drop, times), as the
 // content tool's --fault flag takes it. Returns false with a reason on a malformed rule.
 bool ParseFaultRule(const std::string& text, FaultRule& rule, std::string& error);
 

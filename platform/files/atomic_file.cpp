@@ -29,7 +29,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string& error) {
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string& error,
+                         Durability durability) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -45,7 +46,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::stri
     error = Reason("cannot create", partial, errno);
     return false;
   }
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
+  if (!WriteAll(fd, bytes) || (durability == Durability::Flush && ::fsync(fd) != 0)) {
     error = Reason("cannot write", partial, errno);
     ::close(fd);
     ::unlink(partial.c_str());
@@ -57,6 +58,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::stri
     ::unlink(partial.c_str());
     return false;
   }
+  if (durability == Durability::NoFlush) return true;
   // The rename itself must reach the disk too.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

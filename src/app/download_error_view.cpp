@@ -13,7 +13,7 @@ void DownloadErrorView::HandleBackClicked() {
 }
 
 void DownloadErrorView::Describe(engine::TypeBuilder<DownloadErrorView>& t) {
-  t.field("canvasGroup", &DownloadErrorView::canvasGroup)
+  t.base<FadeTransitionBase>()
       .field("retryButton", &DownloadErrorView::retryButton)
       .field("backButton", &DownloadErrorView::backButton)
       .method("HandleRetryClicked", &DownloadErrorView::HandleRetryClicked)

@@ -1,6 +1,7 @@
 #include "src/app/experience_deep_linker.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/content/type_builder.h"
 #include "src/app/state_manager.h"
 #include "src/data/data_manager.h"
 #include "src/framework/managers.h"
@@ -58,6 +59,12 @@ void ExperienceDeepLinker::Select(const engine::Ref<ExperienceItemData>& item) {
 void ExperienceDeepLinker::ShowLandingInstead(const std::string& why) {
   log().Warning("Deep link shows the landing page: " + why);
   if (auto* appState = Managers::Get<StateManager>(world())) appState->EnterLandingPage();
+}
+
+void ExperienceDeepLinker::Describe(engine::TypeBuilder<ExperienceDeepLinker>& t) {
+  t.field("experienceSelectedData", &ExperienceDeepLinker::experienceSelectedData)
+      .method("InitDeepLinkWithAddress", &ExperienceDeepLinker::InitDeepLinkWithAddress)
+      .method("DeepLinkToExperience", &ExperienceDeepLinker::DeepLinkToExperience);
 }
 
 }  // namespace lumora

@@ -8,6 +8,11 @@
 #include "engine/core/routine.h"
 #include "src/data/experience_selected_data.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Opens the carousel on an experience named by its address (the host's content id, a web
@@ -22,6 +27,8 @@ class ExperienceDeepLinker : public engine::Component {
   void OnExperienceItemLoaded(engine::CatalogOperation& handle);
   void DeepLinkToExperience();
   engine::Routine RoutineDeepLinkToExperience();
+
+  static void Describe(engine::TypeBuilder<ExperienceDeepLinker>& t);
 
  private:
   void Select(const engine::Ref<ExperienceItemData>& item);

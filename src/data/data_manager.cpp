@@ -24,6 +24,12 @@ void DataManager::ManagedAwake() {
   if (esData) esData->ClearSelected();
   localeManager = sceneObject().GetComponentInChildren<LocaleManager>(true);
   experiences = sceneObject().GetComponentInChildren<ExperienceDataManager>(true);
+  if (experiences && !experiences->mergeIntoProgress) {
+    const engine::Ref<DataManager> self(this);
+    experiences->mergeIntoProgress = [self](const ContentList& list) {
+      if (self) self->MergeContent(list);
+    };
+  }
   if (experiences) experiences->ManagedAwake();
   jsonData = sceneObject().GetComponentInChildren<JSONDataManager>(true);
   if (jsonData) jsonData->ManagedAwake();
@@ -44,6 +50,15 @@ void DataManager::LoadExperienceItem(const ExperienceData& record,
   if (!experienceItemDataLoader) return;
   experienceItemDataLoader->LoadExperienceItemData(record, userData ? &*userData : nullptr,
                                                    std::move(onCompleted));
+}
+
+void DataManager::MergeContent(const ContentList& list) {
+  if (!userData) return;
+  const auto& entries = list.experiences.data;
+  userData->CheckForUnlockedContent(entries);
+  userData->UdpateAddresses(entries);
+  userData->UdpateUnlockDates(entries);
+  if (appData) appData->InitData(userData->experienceDataList);
 }
 
 void DataManager::SaveUserData() {

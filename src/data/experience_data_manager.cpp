@@ -1,5 +1,7 @@
 #include "src/data/experience_data_manager.h"
 
+#include "engine/content/type_builder.h"
+
 namespace lumora {
 
 bool ExperienceDataManager::SetData(std::string_view jsonDataString, std::string& error) {
@@ -11,6 +13,10 @@ bool ExperienceDataManager::SetData(std::string_view jsonDataString, std::string
   experiences = list.experiences;
   if (mergeIntoProgress) mergeIntoProgress(list);
   return true;
+}
+
+void ExperienceDataManager::Describe(engine::TypeBuilder<ExperienceDataManager>& t) {
+  t.base<TrevikManager>();
 }
 
 }  // namespace lumora

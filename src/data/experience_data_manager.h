@@ -7,11 +7,18 @@
 #include "src/data/content_list.h"
 #include "src/framework/trevik_manager.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Takes the content file and merges it into the user's progress.
 class ExperienceDataManager : public TrevikManager {
  public:
+  static void Describe(engine::TypeBuilder<ExperienceDataManager>& t);
+
   int version = 0;
   ExperienceItemList experiences;
   // Applies a checked content list to the user's progress (visibility, unlocks, addresses,

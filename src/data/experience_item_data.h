@@ -8,6 +8,11 @@
 #include "src/loading/loader_progress.h"
 #include "src/tracking/app_screen.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 enum class ExperienceType { None = 0, FaceTracker = 1, PlaneTracker = 2, MarsFaceTracker = 3 };
@@ -15,6 +20,8 @@ enum class ExperienceType { None = 0, FaceTracker = 1, PlaneTracker = 2, MarsFac
 enum class PlaneDetectionMode { None = 0, Horizontal = 1, Vertical = 2 };
 
 struct GPSLocation {
+  static void Describe(engine::TypeBuilder<GPSLocation>& t);
+
   float latitude = 0.0f;   // degrees
   float longitude = 0.0f;  // degrees
 };
@@ -22,6 +29,8 @@ struct GPSLocation {
 // The description of one experience, downloaded from the catalog by its own address.
 class ExperienceItemData : public engine::DataAsset {
  public:
+  static void Describe(engine::TypeBuilder<ExperienceItemData>& t);
+
   std::string address;
   std::string sceneAddress;      // for devices with AR
   std::string sceneNoARAddress;  // for devices without
@@ -42,6 +51,8 @@ class ExperienceItemData : public engine::DataAsset {
 // The descriptions loaded so far, each once.
 class ExperienceItemDataList : public engine::DataAsset {
  public:
+  static void Describe(engine::TypeBuilder<ExperienceItemDataList>& t);
+
   std::vector<engine::Ref<ExperienceItemData>> items;
 
   void AddNewItem(const engine::Ref<ExperienceItemData>& item);

@@ -1,5 +1,6 @@
 #include "src/data/experience_item_data_loader.h"
 
+#include "engine/content/type_builder.h"
 #include "src/data/experience_item_data.h"
 #include "src/data/user_data.h"
 
@@ -28,6 +29,10 @@ engine::Routine ExperienceItemDataLoader::RoutineExperienceItemData(std::string 
         dynamic_cast<ExperienceItemData*>(operation->result.Get()));
     userData->SetDataForAddress(item, address);
   }
+}
+
+void ExperienceItemDataLoader::Describe(engine::TypeBuilder<ExperienceItemDataLoader>& t) {
+  t.base<AddressableLoaderBase>();
 }
 
 }  // namespace lumora

@@ -8,6 +8,11 @@
 #include "src/data/experience_data.h"
 #include "src/loading/addressable_loader_base.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 class UserData;
@@ -25,6 +30,8 @@ class ExperienceItemDataLoader : public AddressableLoaderBase {
 
   virtual engine::Routine RoutineExperienceItemData(std::string address, Callback onCompleted,
                                                     UserData* userData);
+
+  static void Describe(engine::TypeBuilder<ExperienceItemDataLoader>& t);
 };
 
 }  // namespace lumora

@@ -1,5 +1,7 @@
 #include "src/data/experience_selected_data.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/catalog/catalog.h"
 #include "engine/core/services.h"
 #include "src/framework/coroutine_router.h"
@@ -34,6 +36,13 @@ engine::Routine ExperienceSelectedData::RoutineCheckDownloadSize(
   co_await size;
   if (!self) co_return;
   onExperienceSizeLoaded.Raise(size->succeeded() ? size->result : 0, item);
+}
+
+void ExperienceSelectedData::Describe(engine::TypeBuilder<ExperienceSelectedData>& t) {
+  t.field("selected", &ExperienceSelectedData::selected)
+      .method("SetSelected", &ExperienceSelectedData::SetSelected)
+      .method("ClearSelected", &ExperienceSelectedData::ClearSelected)
+      .method("Deselect", &ExperienceSelectedData::Deselect);
 }
 
 }  // namespace lumora

@@ -9,12 +9,19 @@
 #include "src/data/experience_item_data.h"
 #include "src/framework/singleton_data_asset.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // The experience selected in the carousel, shared by every view through the one loaded
 // instance: the accessors act on that instance whichever reference they are called through.
 class ExperienceSelectedData : public SingletonDataAsset<ExperienceSelectedData> {
  public:
+  static void Describe(engine::TypeBuilder<ExperienceSelectedData>& t);
+
   engine::Ref<ExperienceItemData> selected;
   engine::Event<engine::Ref<ExperienceItemData>> onExperienceChanged;
   engine::Event<> onExperienceDeselected;

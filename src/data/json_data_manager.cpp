@@ -1,8 +1,12 @@
 #include "src/data/json_data_manager.h"
 
+#include "engine/content/type_builder.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/json/json_fields.h"
 #include "engine/json/json_node.h"
+#include "src/data/data_manager.h"
+#include "src/data/device_json_sources.h"
 
 namespace lumora {
 
@@ -27,6 +31,14 @@ struct FetchReply {
 }  // namespace
 
 void JSONDataManager::ManagedAwake() {
+  // A test hands in its own sources; a real run reads the device's services, and the stored
+  // versions from the progress of the data manager this one belongs to.
+  if (!sources.get) {
+    const engine::Ref<DataManager> owner(sceneObject().GetComponentInParent<DataManager>());
+    sources = DeviceJsonSources(world(), [owner]() -> UserData* {
+      return owner && owner->userData ? &*owner->userData : nullptr;
+    });
+  }
   Events& events = StaticEvents(world());
   loadedToken_ = Listen(events.LoadComplete, [this](const std::string& d) { HandleDataLoaded(d); });
   errorToken_ = Listen(events.LoadError, [this](const std::string& e) { HandleDataError(e); });
@@ -207,6 +219,15 @@ void JSONDataManager::Finish() {
   events.LoadError.Remove(errorToken_);
   state = LoadingState::COMPLETE;
   events.AppDataInitialised.Raise();
+}
+
+void JSONDataManager::Describe(engine::TypeBuilder<JSONDataManager>& t) {
+  t.field("localeManager", &JSONDataManager::localeManager)
+      .field("experienceDataManager", &JSONDataManager::experienceDataManager)
+      .field("remoteDataLocation", &JSONDataManager::remoteDataLocation)
+      .field("versionsFileName", &JSONDataManager::versionsFileName)
+      .field("translationsFileName", &JSONDataManager::translationsFileName)
+      .field("contentListFileName", &JSONDataManager::contentListFileName);
 }
 
 }  // namespace lumora

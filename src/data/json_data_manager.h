@@ -14,12 +14,19 @@
 #include "src/framework/locale_manager.h"
 #include "src/loading/end_point_data.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Loads the versions, copy and content files once per launch, each from the remote location
 // or from a local copy, keeps the local copies fresh and announces when all three are in.
 class JSONDataManager : public engine::Component {
  public:
+  static void Describe(engine::TypeBuilder<JSONDataManager>& t);
+
   enum class LoadingState {
     IDLE = 0,
     LOADING_VERSIONS_REMOTE = 1,

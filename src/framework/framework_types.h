@@ -6,7 +6,8 @@ class TypeRegistry;
 }
 
 // The framework's components and data assets (shared values, states, state machines,
-// listeners and handlers, the manager registry). Needs the engine's types registered first.
+// listeners and handlers, the manager registry, the view manager, the locale manager and the
+// localised texts). Needs the engine's types registered first.
 void RegisterFrameworkTypes(engine::TypeRegistry& registry);
 
 }  // namespace lumora

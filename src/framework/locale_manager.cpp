@@ -1,5 +1,7 @@
 #include "src/framework/locale_manager.h"
 
+#include "engine/content/type_builder.h"
+
 #include <array>
 #include <utility>
 
@@ -93,6 +95,14 @@ engine::Ref<engine::Font> LocaleManager::FontForLocale() const {
     default:
       return {};
   }
+}
+
+void LocaleManager::Describe(engine::TypeBuilder<LocaleManager>& t) {
+  t.field("regularFontAsset", &LocaleManager::regularFontAsset)
+      .field("chineseFontAsset", &LocaleManager::chineseFontAsset)
+      .field("japaneseFontAsset", &LocaleManager::japaneseFontAsset)
+      .field("koreanFontAsset", &LocaleManager::koreanFontAsset)
+      .method("ChangeLocale", &LocaleManager::ChangeLocale);
 }
 
 }  // namespace lumora

@@ -9,12 +9,19 @@
 #include "engine/json/json_node.h"
 #include "engine/ui/text.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Holds the copy file and the current language, answers copy lookups by key and tells the
 // texts on screen when the language changes. Lives under the data manager.
 class LocaleManager : public engine::Component {
  public:
+  static void Describe(engine::TypeBuilder<LocaleManager>& t);
+
   enum class Locales { EN = 0, JP = 1, FR = 2, ES = 3, KO = 4, ZH = 5, HI = 6 };
 
   static constexpr const char* UNLOADED_TEXT = "UNLOADED LOCALISED TEXT";

@@ -1,5 +1,7 @@
 #include "src/framework/localised_label.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "src/framework/locale_manager.h"
@@ -35,6 +37,15 @@ void LocalisedLabel::UpdateContent() {
       return;
   }
   textObject->style.font = own ? own : locale->FontForLocale();
+}
+
+void LocalisedLabel::Describe(engine::TypeBuilder<LocalisedLabel>& t) {
+  t.field("textObject", &LocalisedLabel::textObject)
+      .field("regularFontAsset", &LocalisedLabel::regularFontAsset)
+      .field("chineseFontAsset", &LocalisedLabel::chineseFontAsset)
+      .field("japaneseFontAsset", &LocalisedLabel::japaneseFontAsset)
+      .field("koreanFontAsset", &LocalisedLabel::koreanFontAsset)
+      .method("UpdateContent", &LocalisedLabel::UpdateContent);
 }
 
 }  // namespace lumora

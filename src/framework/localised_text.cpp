@@ -1,5 +1,7 @@
 #include "src/framework/localised_text.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "src/framework/locale_manager.h"
@@ -39,6 +41,15 @@ void LocalisedText::UpdateContent() {
     if (!isGui && textObject) textObject->text = copy;
   }
   OnContentUpdated.Raise();
+}
+
+void LocalisedText::Describe(engine::TypeBuilder<LocalisedText>& t) {
+  t.field("key", &LocalisedText::key)
+      .field("textObjectGUI", &LocalisedText::textObjectGUI)
+      .field("textObject", &LocalisedText::textObject)
+      .field("isGui", &LocalisedText::isGui)
+      .field("regularFontAsset", &LocalisedText::regularFontAsset)
+      .method("UpdateContent", &LocalisedText::UpdateContent);
 }
 
 }  // namespace lumora

@@ -98,7 +98,10 @@ void MainCameraAndLight::Describe(engine::TypeBuilder<MainCameraAndLight>& t) {
 }
 
 void ViewManager::Describe(engine::TypeBuilder<ViewManager>& t) {
-  t.field("PermissionsPopOver", &ViewManager::PermissionsPopOver)
+  t.base<TrevikManager>()
+      .field("transitionScreen", &ViewManager::transitionScreen)
+      .field("scenesManager", &ViewManager::scenesManager)
+      .field("PermissionsPopOver", &ViewManager::PermissionsPopOver)
       .field("UIBlackout", &ViewManager::UIBlackout)
       .field("views", &ViewManager::views)
       .field("mainCameraAndLight", &ViewManager::mainCameraAndLight)

@@ -28,6 +28,8 @@ class ViewManager : public TrevikManager {
  public:
   engine::Ref<engine::SceneObject> PermissionsPopOver;
   engine::Ref<engine::SceneObject> UIBlackout;
+  static void Describe(engine::TypeBuilder<ViewManager>& t);
+
   engine::Ref<TransitionScreen> transitionScreen;
   std::vector<engine::Ref<View>> views;
   int currentViewIndex = 0;
@@ -61,7 +63,6 @@ class ViewManager : public TrevikManager {
   int GetCurrentOnboardingPage() const { return -1; }
   void LoadTestARScene();
 
-  static void Describe(engine::TypeBuilder<ViewManager>& t);
 };
 
 }  // namespace lumora

@@ -1,5 +1,7 @@
 #include "src/loading/addressable_loader_base.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/services.h"
 
 namespace lumora {
@@ -10,6 +12,10 @@ engine::Catalog* AddressableLoaderBase::catalog() const {
 
 void AddressableLoaderBase::CheckNetwork() {
   if (networkStatusView) networkStatusView->CheckNetworkStatus();
+}
+
+void AddressableLoaderBase::Describe(engine::TypeBuilder<AddressableLoaderBase>& t) {
+  t.field("networkStatusView", &AddressableLoaderBase::networkStatusView);
 }
 
 }  // namespace lumora

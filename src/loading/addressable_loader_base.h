@@ -8,11 +8,18 @@
 #include "src/loading/loader_base.h"
 #include "src/loading/network_status_view.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Base of the loaders that go through the remote catalog.
 class AddressableLoaderBase : public LoaderBase {
  public:
+  static void Describe(engine::TypeBuilder<AddressableLoaderBase>& t);
+
   engine::Ref<NetworkStatusView> networkStatusView;
 
  protected:

@@ -1,5 +1,7 @@
 #include "src/loading/addressable_scene_loader.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/log.h"
 
 namespace lumora {
@@ -62,6 +64,10 @@ engine::Routine AddressableSceneLoader::RoutineUnloadScene(
 
 void AddressableSceneLoader::OnSceneUnloaded(engine::CatalogOperation& handle) {
   if (!handle.succeeded()) log().Error("Failed to unload scene");
+}
+
+void AddressableSceneLoader::Describe(engine::TypeBuilder<AddressableSceneLoader>& t) {
+  t.base<AddressableLoaderBase>();
 }
 
 }  // namespace lumora

@@ -4,11 +4,18 @@
 
 #include "src/loading/addressable_loader_base.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Loads, preloads and unloads catalog scenes, reporting through the progress routines.
 class AddressableSceneLoader : public AddressableLoaderBase {
  public:
+  static void Describe(engine::TypeBuilder<AddressableSceneLoader>& t);
+
   virtual engine::Routine RoutineLoadScene(std::string address, engine::LoadSceneMode mode,
                                            engine::Ref<LoaderProgress> loaderProgress,
                                            CatalogCallback onCompleted);

@@ -1,5 +1,7 @@
 #include "src/loading/addressables_end_points.h"
 
+#include "engine/content/type_builder.h"
+
 #include <vector>
 
 #include "engine/core/log.h"
@@ -63,6 +65,14 @@ void AddressablesEndPoints::Update() {
   s.endPointProd = endPointProd;
   s.endPointType = endPointType;
   s.enableBypass = enableBypass;
+}
+
+void AddressablesEndPoints::Describe(engine::TypeBuilder<AddressablesEndPoints>& t) {
+  t.field("endPointDev", &AddressablesEndPoints::endPointDev)
+      .field("endPointQA", &AddressablesEndPoints::endPointQA)
+      .field("endPointProd", &AddressablesEndPoints::endPointProd)
+      .field("endPointType", &AddressablesEndPoints::endPointType)
+      .field("enableBypass", &AddressablesEndPoints::enableBypass);
 }
 
 }  // namespace lumora

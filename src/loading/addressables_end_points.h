@@ -7,6 +7,11 @@
 #include "engine/core/ref.h"
 #include "src/framework/data_assets.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 enum class EndPointType { Dev = 0, QA = 1, Prod = 2 };
@@ -34,6 +39,8 @@ class AddressablesEndPointsHelper {
 
 class AddressablesEndPoints : public engine::Component {
  public:
+  static void Describe(engine::TypeBuilder<AddressablesEndPoints>& t);
+
   engine::Ref<StringData> endPointDev;
   engine::Ref<StringData> endPointQA;
   engine::Ref<StringData> endPointProd;

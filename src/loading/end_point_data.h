@@ -6,11 +6,18 @@
 #include "engine/core/ref.h"
 #include "src/framework/data_assets.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // The base locations of the remote JSON data and lesson videos, chosen by profile.
 class EndPointData : public engine::DataAsset {
  public:
+  static void Describe(engine::TypeBuilder<EndPointData>& t);
+
   static constexpr const char* DEV_PROFILE = "Dev";
   static constexpr const char* QA_PROFILE = "QA";
   static constexpr const char* PROD_PROFILE = "Prod";

@@ -1,5 +1,7 @@
 #include "src/loading/generic_addressable_scene_loader.h"
 
+#include "engine/content/type_builder.h"
+
 namespace lumora {
 
 engine::Routine GenericAddressableSceneLoader::RoutineLoadScene(engine::Ref<SceneData> sceneData,
@@ -14,6 +16,11 @@ engine::Routine GenericAddressableSceneLoader::RoutineLoadScene(engine::Ref<Scen
   });
   co_await operation;
   if (onCompleted) onCompleted(*operation);
+}
+
+void GenericAddressableSceneLoader::Describe(
+    engine::TypeBuilder<GenericAddressableSceneLoader>& t) {
+  t.base<AddressableSceneLoader>();
 }
 
 }  // namespace lumora

@@ -1,5 +1,7 @@
 #include "src/loading/generic_scene_loader.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/world.h"
 
 namespace lumora {
@@ -30,6 +32,12 @@ engine::Routine GenericSceneLoader::RoutineUnloadScene(engine::Ref<SceneData> sc
   // Releasing unreferenced assets and collecting garbage have nothing left to do here: the
   // scene's objects were freed with it, and data assets are shared and owned by the asset
   // database on purpose.
+}
+
+void GenericSceneLoader::Describe(engine::TypeBuilder<GenericSceneLoader>& t) {
+  using Call = void (GenericSceneLoader::*)(engine::Ref<SceneData>);
+  t.method("LoadeScene", static_cast<Call>(&GenericSceneLoader::LoadeScene))
+      .method("UnloadScene", static_cast<Call>(&GenericSceneLoader::UnloadScene));
 }
 
 }  // namespace lumora

@@ -6,11 +6,18 @@
 #include "src/loading/loader_base.h"
 #include "src/loading/scene_data.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Loads and unloads packaged scenes by their engine path.
 class GenericSceneLoader : public LoaderBase {
  public:
+  static void Describe(engine::TypeBuilder<GenericSceneLoader>& t);
+
   using LoadedCallback = std::function<void(engine::AsyncOperation&, SceneData&)>;
 
   void LoadeScene(engine::Ref<SceneData> sceneData) { LoadeScene(std::move(sceneData), {}); }

@@ -1,5 +1,7 @@
 #include "src/loading/loader_progress.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/log.h"
 
 namespace lumora {
@@ -27,6 +29,15 @@ void LoaderProgress::LoadingFailed() {
   log().Error("LoadingFailed");
   loading = false;
   if (OnLoadFailed.HasListeners()) OnLoadFailed.Raise();
+}
+
+void LoaderProgress::Describe(engine::TypeBuilder<LoaderProgress>& t) {
+  t.field("progress", &LoaderProgress::progress)
+      .field("loading", &LoaderProgress::loading)
+      .method("StartLoading", &LoaderProgress::StartLoading)
+      .method("UpdateProgress", &LoaderProgress::UpdateProgress)
+      .method("EndLoading", &LoaderProgress::EndLoading)
+      .method("LoadingFailed", &LoaderProgress::LoadingFailed);
 }
 
 }  // namespace lumora

@@ -7,6 +7,11 @@
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 enum class LoadSceneSource { InBuild = 0, Addressable = 1 };
@@ -21,6 +26,8 @@ class SceneData : public engine::DataAsset {
   engine::LoadSceneMode mode = engine::LoadSceneMode::Single;
   std::vector<engine::Ref<SceneData>> retainGroup;
   std::string sceneAssetReference;  // authored, not read
+
+  static void Describe(engine::TypeBuilder<SceneData>& t);
 
   bool Retains(const SceneData* other) const {
     for (const auto& r : retainGroup) {

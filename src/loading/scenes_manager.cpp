@@ -1,5 +1,7 @@
 #include "src/loading/scenes_manager.h"
 
+#include "engine/content/type_builder.h"
+
 #include <algorithm>
 
 #include "engine/core/world.h"
@@ -141,6 +143,32 @@ void ScenesManager::OnSceneLoaded(engine::AsyncOperation&, SceneData& sceneData)
 void ScenesManager::OnAddressableSceneLoaded(engine::CatalogOperation&) {
   if (!Managers::HasInitialised(world())) return;
   if (TransitionScreen* screen = transitionScreen()) screen->FadeOut({});
+}
+
+void ScenesManager::Describe(engine::TypeBuilder<ScenesManager>& t) {
+  t.base<GenericSceneLoader>()
+      .field("addressableSceneLoader", &ScenesManager::addressableSceneLoader)
+      .field("mainSceneData", &ScenesManager::mainSceneData)
+      .field("onBoardingSceneData", &ScenesManager::onBoardingSceneData)
+      .field("globeSceneData", &ScenesManager::globeSceneData)
+      .field("carouselSceneData", &ScenesManager::carouselSceneData)
+      .field("gallerySceneData", &ScenesManager::gallerySceneData)
+      .field("landingSceneData", &ScenesManager::landingSceneData)
+      .field("faceTrackerSceneData", &ScenesManager::faceTrackerSceneData)
+      .field("planeTrackerSceneData", &ScenesManager::planeTrackerSceneData)
+      .field("facetrackerInitDelay", &ScenesManager::facetrackerInitDelay)
+      .field("planetrackerInitDelay", &ScenesManager::planetrackerInitDelay)
+      .method("LoadMainScene", &ScenesManager::LoadMainScene)
+      .method("LoadOnBoardingScene", &ScenesManager::LoadOnBoardingScene)
+      .method("LoadGlobeScene", &ScenesManager::LoadGlobeScene)
+      .method("LoadCarouselScene", &ScenesManager::LoadCarouselScene)
+      .method("LoadGalleryScene", &ScenesManager::LoadGalleryScene)
+      .method("LoadLandingScene", &ScenesManager::LoadLandingScene)
+      .method("LoadFaceTrackerScene", &ScenesManager::LoadFaceTrackerScene)
+      .method("LoadPlaneTrackerScene", &ScenesManager::LoadPlaneTrackerScene)
+      .method("UnloadAdditiveScenes", &ScenesManager::UnloadAdditiveScenes)
+      .method("LoadTestARScene", &ScenesManager::LoadTestARScene)
+      .method("LoadScene", &ScenesManager::LoadScene);
 }
 
 }  // namespace lumora

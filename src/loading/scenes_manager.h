@@ -10,6 +10,11 @@
 #include "src/loading/scene_data.h"
 #include "src/loading/transition_screen.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Swaps the app's additive scenes under the transition screen: unloads every loaded scene
@@ -17,6 +22,8 @@ namespace lumora {
 // catalog) and fades the screen out again.
 class ScenesManager : public GenericSceneLoader {
  public:
+  static void Describe(engine::TypeBuilder<ScenesManager>& t);
+
   engine::Ref<GenericAddressableSceneLoader> addressableSceneLoader;
   engine::Ref<SceneData> mainSceneData;
   engine::Ref<SceneData> onBoardingSceneData;

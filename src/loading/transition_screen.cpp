@@ -1,5 +1,7 @@
 #include "src/loading/transition_screen.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -113,5 +115,29 @@ void TransitionScreen::SlideDownIn() { NotImplemented(TransitionType::SlideDown)
 void TransitionScreen::SlideDownOut() { NotImplemented(TransitionType::SlideDown); }
 void TransitionScreen::CustomIn() { NotImplemented(TransitionType::Custom); }
 void TransitionScreen::CustomOut() { NotImplemented(TransitionType::Custom); }
+
+void TransitionScreen::Describe(engine::TypeBuilder<TransitionScreen>& t) {
+  t.field("canvas", &TransitionScreen::canvas)
+      .field("screenTint", &TransitionScreen::screenTint)
+      .field("logo", &TransitionScreen::logo)
+      .field("autoHideOnInit", &TransitionScreen::autoHideOnInit)
+      .field("tweenSpeed", &TransitionScreen::tweenSpeed)
+      .field("tweenEase", &TransitionScreen::tweenEase)
+      .method("Show", &TransitionScreen::Show)
+      .method("Hide", &TransitionScreen::Hide)
+      .method("FadeIn", &TransitionScreen::FadeIn)
+      .method("FadeOut", &TransitionScreen::FadeOut)
+      .method("DelayHide", &TransitionScreen::DelayHide)
+      .method("SlideLeftIn", &TransitionScreen::SlideLeftIn)
+      .method("SlideLeftOut", &TransitionScreen::SlideLeftOut)
+      .method("SlideRightIn", &TransitionScreen::SlideRightIn)
+      .method("SlideRightOut", &TransitionScreen::SlideRightOut)
+      .method("SlideUpIn", &TransitionScreen::SlideUpIn)
+      .method("SlideUpOut", &TransitionScreen::SlideUpOut)
+      .method("SlideDownIn", &TransitionScreen::SlideDownIn)
+      .method("SlideDownOut", &TransitionScreen::SlideDownOut)
+      .method("CustomIn", &TransitionScreen::CustomIn)
+      .method("CustomOut", &TransitionScreen::CustomOut);
+}
 
 }  // namespace lumora

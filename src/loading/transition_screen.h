@@ -9,6 +9,11 @@
 #include "engine/ui/canvas_group.h"
 #include "src/framework/data_assets.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 enum class TransitionType {
@@ -26,6 +31,8 @@ enum class TransitionType {
 // completion never runs.
 class TransitionScreen : public engine::Component {
  public:
+  static void Describe(engine::TypeBuilder<TransitionScreen>& t);
+
   engine::Ref<engine::Canvas> canvas;
   engine::Ref<engine::CanvasGroup> screenTint;
   engine::Ref<engine::SceneObject> logo;

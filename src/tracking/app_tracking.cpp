@@ -1,15 +1,32 @@
 #include "src/tracking/app_tracking.h"
 
+#include "engine/content/type_builder.h"
+
 #include <chrono>
 
 #include "engine/core/world.h"
 #include "engine/text/number_format.h"
+#include "src/app/native_bridge.h"
 
 namespace lumora {
 
 engine::DateTime AppTracking::DeviceLocalNow() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   return engine::DateTime::FromUnixSecondsLocal(std::chrono::duration<double>(since).count());
+}
+
+void AppTracking::ManagedAwake() {
+  engine::World* w = &world();
+  if (!host.OnTrackingEvent) {
+    host.OnTrackingEvent = [w](const std::string& eventId, const std::string& payload) {
+      if (auto bridge = NativeBridge::Instance(*w)) bridge->OnTrackingEvent(eventId, payload);
+    };
+  }
+  if (!host.OnTrackingPage) {
+    host.OnTrackingPage = [w](const std::string& pageId, const std::string& payload) {
+      if (auto bridge = NativeBridge::Instance(*w)) bridge->OnTrackingPage(pageId, payload);
+    };
+  }
 }
 
 double AppTracking::Now() const { return world().time().time; }
@@ -196,6 +213,21 @@ void AppTracking::TrackLensDownloaded(const std::string& lensId, const std::stri
   pending.lensName = lensName;
   pending.nonInteraction = "0";
   TrackEvent("Lens Downloaded");
+}
+
+void AppTracking::Describe(engine::TypeBuilder<AppTracking>& t) {
+  t.base<TrevikManager>()
+      .field("pageHostname", &AppTracking::pageHostname)
+      .method("TrackScreenEntry", &AppTracking::TrackScreenEntry)
+      .method("TrackButonClicked", &AppTracking::TrackButonClicked)
+      .method("TrackEvent", &AppTracking::TrackEvent)
+      .method("TrackPage", &AppTracking::TrackPage)
+      .method("TrackAppExit", &AppTracking::TrackAppExit)
+      .method("TrackChallengeEnd", &AppTracking::TrackChallengeEnd)
+      .method("TrackCameraEffectEnd", &AppTracking::TrackCameraEffectEnd)
+      .method("TrackCameraPermissionGranted", &AppTracking::TrackCameraPermissionGranted)
+      .method("TrackMicrophonePermissionGranted", &AppTracking::TrackMicrophonePermissionGranted)
+      .method("TrackStoragePermissionGranted", &AppTracking::TrackStoragePermissionGranted);
 }
 
 }  // namespace lumora

@@ -10,6 +10,11 @@
 #include "src/tracking/app_screen.h"
 #include "src/tracking/tracking_payload.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Turns what the user sees and does into the host's analytics reports. Between reports it
@@ -17,6 +22,8 @@ namespace lumora {
 // camera effect, and the attributes the next report carries.
 class AppTracking : public TrevikManager {
  public:
+  static void Describe(engine::TypeBuilder<AppTracking>& t);
+
   // Where reports go: the host bridge's two tracking calls.
   struct Host {
     std::function<void(const std::string& eventId, const std::string& payload)> OnTrackingEvent;
@@ -38,7 +45,8 @@ class AppTracking : public TrevikManager {
   bool inChallenge = false;
   bool inReward = false;
 
-  void ManagedAwake() override {}
+  // Reports go to the host bridge unless a test set its own host.
+  void ManagedAwake() override;
   void ManagedUpdate() override {}
 
   void TrackScreenEntry(AppScreen screen);

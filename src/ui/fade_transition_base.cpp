@@ -1,5 +1,7 @@
 #include "src/ui/fade_transition_base.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/world.h"
 #include "engine/tween/ui_tweens.h"
 
@@ -43,6 +45,13 @@ void FadeTransitionBase::Hide(std::function<void()> onComplete) {
 
 void FadeTransitionBase::KillAll() {
   if (canvasGroup) world().Global<engine::TweenEngine>().Kill(canvasGroup.Get());
+}
+
+void FadeTransitionBase::Describe(engine::TypeBuilder<FadeTransitionBase>& t) {
+  t.base<TransitionBase>()
+      .field("canvasGroup", &FadeTransitionBase::canvasGroup)
+      .field("autoManageInteractable", &FadeTransitionBase::autoManageInteractable)
+      .field("interactableCache", &FadeTransitionBase::interactableCache);
 }
 
 }  // namespace lumora

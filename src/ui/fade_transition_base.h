@@ -3,6 +3,11 @@
 #include "engine/ui/canvas_group.h"
 #include "src/ui/transition_base.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Fades a canvas group. Hidden means transparent, not interactable and not catching touches;
@@ -10,6 +15,8 @@ namespace lumora {
 // when it was reset, otherwise the owner turns it on itself.
 class FadeTransitionBase : public TransitionBase {
  public:
+  static void Describe(engine::TypeBuilder<FadeTransitionBase>& t);
+
   engine::Ref<engine::CanvasGroup> canvasGroup;
   bool autoManageInteractable = false;
   bool interactableCache = false;

@@ -1,5 +1,7 @@
 #include "src/ui/group_fader.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/world.h"
 #include "engine/tween/ui_tweens.h"
 
@@ -48,6 +50,15 @@ void GroupFader::HideAndShow() {
   FadeTo(0.0f).OnComplete([self] {
     if (self) self->Show();
   });
+}
+
+void GroupFader::Describe(engine::TypeBuilder<GroupFader>& t) {
+  t.field("tweenTime", &GroupFader::tweenTime)
+      .field("tweenEase", &GroupFader::tweenEase)
+      .field("canvasGroup", &GroupFader::canvasGroup)
+      .method("Show", &GroupFader::Show)
+      .method("Hide", &GroupFader::Hide)
+      .method("HideAndShow", &GroupFader::HideAndShow);
 }
 
 }  // namespace lumora

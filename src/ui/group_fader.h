@@ -8,12 +8,19 @@
 #include "engine/ui/text.h"
 #include "src/framework/data_assets.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // A light fader for a canvas group on its own object, without events; it can also fade a
 // label out, change its text and fade it back in.
 class GroupFader : public engine::Component {
  public:
+  static void Describe(engine::TypeBuilder<GroupFader>& t);
+
   engine::Ref<FloatData> tweenTime;
   engine::Ref<EaseData> tweenEase;
   engine::Ref<engine::CanvasGroup> canvasGroup;

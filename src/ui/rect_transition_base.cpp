@@ -1,5 +1,7 @@
 #include "src/ui/rect_transition_base.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/world.h"
 #include "engine/tween/ui_tweens.h"
 #include "engine/ui/screen.h"
@@ -83,6 +85,32 @@ void SlideRightTransitionBase::Hide(std::function<void()> onComplete) {
   engine::DoLocalMoveAxis(rectTransform->transform(), Axis::X, -OffScreen(), Duration())
       .SetEase(EaseOf())
       .OnComplete(HiddenThen(std::move(onComplete)));
+}
+
+void RectTransitionBase::Describe(engine::TypeBuilder<RectTransitionBase>& t) {
+  t.base<TransitionBase>().field("rectTransform", &RectTransitionBase::rectTransform);
+}
+
+void ScaleTransitionBase::Describe(engine::TypeBuilder<ScaleTransitionBase>& t) {
+  t.base<RectTransitionBase>().field("maxScale", &ScaleTransitionBase::maxScale);
+}
+
+void SlideTransitionBase::Describe(engine::TypeBuilder<SlideTransitionBase>& t) {
+  t.base<RectTransitionBase>()
+      .field("posY", &SlideTransitionBase::posY)
+      .field("height", &SlideTransitionBase::height);
+}
+
+void SlideUpTransitionBase::Describe(engine::TypeBuilder<SlideUpTransitionBase>& t) {
+  t.base<SlideTransitionBase>();
+}
+
+void SlideDownTransitionBase::Describe(engine::TypeBuilder<SlideDownTransitionBase>& t) {
+  t.base<SlideTransitionBase>();
+}
+
+void SlideRightTransitionBase::Describe(engine::TypeBuilder<SlideRightTransitionBase>& t) {
+  t.base<RectTransitionBase>();
 }
 
 }  // namespace lumora

@@ -3,11 +3,18 @@
 #include "engine/ui/rect_transform.h"
 #include "src/ui/transition_base.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // The transitions that move or scale a rectangle; they all stop the tweens of its transform.
 class RectTransitionBase : public TransitionBase {
  public:
+  static void Describe(engine::TypeBuilder<RectTransitionBase>& t);
+
   engine::Ref<engine::RectTransform> rectTransform;
 
   void KillAll() override;
@@ -16,6 +23,8 @@ class RectTransitionBase : public TransitionBase {
 // Scales from nothing to maxScale.
 class ScaleTransitionBase : public RectTransitionBase {
  public:
+  static void Describe(engine::TypeBuilder<ScaleTransitionBase>& t);
+
   engine::Vector3 maxScale{1, 1, 1};
 
   void Reset() override;
@@ -27,6 +36,8 @@ class ScaleTransitionBase : public RectTransitionBase {
 // up, above for slide down. Reset records the place and the height.
 class SlideTransitionBase : public RectTransitionBase {
  public:
+  static void Describe(engine::TypeBuilder<SlideTransitionBase>& t);
+
   float posY = 0.0f;
   float height = 0.0f;
 
@@ -43,11 +54,15 @@ class SlideTransitionBase : public RectTransitionBase {
 
 class SlideUpTransitionBase : public SlideTransitionBase {
  public:
+  static void Describe(engine::TypeBuilder<SlideUpTransitionBase>& t);
+
   SlideUpTransitionBase() : SlideTransitionBase(-1.0f) {}
 };
 
 class SlideDownTransitionBase : public SlideTransitionBase {
  public:
+  static void Describe(engine::TypeBuilder<SlideDownTransitionBase>& t);
+
   SlideDownTransitionBase() : SlideTransitionBase(1.0f) {}
 };
 
@@ -56,6 +71,8 @@ class SlideDownTransitionBase : public SlideTransitionBase {
 // turned screen is followed.
 class SlideRightTransitionBase : public RectTransitionBase {
  public:
+  static void Describe(engine::TypeBuilder<SlideRightTransitionBase>& t);
+
   void Reset() override;
   void Show(std::function<void()> onComplete = {}) override;
   void Hide(std::function<void()> onComplete = {}) override;

@@ -1,5 +1,7 @@
 #include "src/ui/transition_base.h"
 
+#include "engine/content/type_builder.h"
+
 namespace lumora {
 
 void TransitionBase::Show(std::function<void()>) { KillAll(); }
@@ -33,6 +35,15 @@ std::function<void()> TransitionBase::HiddenThen(std::function<void()> onComplet
     self->DispatchOnObjectHidden();
     if (onComplete) onComplete();
   };
+}
+
+void TransitionBase::Describe(engine::TypeBuilder<TransitionBase>& t) {
+  t.field("tweenSpeed", &TransitionBase::tweenSpeed)
+      .field("tweenEase", &TransitionBase::tweenEase)
+      .method("Show", &TransitionBase::Show)
+      .method("Hide", &TransitionBase::Hide)
+      .method("Reset", &TransitionBase::Reset)
+      .method("KillAll", &TransitionBase::KillAll);
 }
 
 }  // namespace lumora

@@ -7,6 +7,11 @@
 #include "engine/tween/ease.h"
 #include "src/framework/data_assets.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // A panel that shows and hides itself with an animation. Every show or hide starts from the
@@ -14,6 +19,8 @@ namespace lumora {
 // without its completion.
 class TransitionBase : public engine::Component {
  public:
+  static void Describe(engine::TypeBuilder<TransitionBase>& t);
+
   engine::Event<> OnObjectVisible;
   engine::Event<> OnObjectHidden;
   engine::Ref<FloatData> tweenSpeed;

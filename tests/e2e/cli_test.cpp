@@ -29,7 +29,8 @@ TEST(LumoraCliTest, ScriptsReportTheFailingLine) {
   };
   const Case cases[] = {
       {"wait 0.2\nframes 3\n", 0, ""},
-      {"# waits\nwait 0.1\nwait-object NoSuchObject 0.5\n", 1, "line 3 (wait-object): still waiting after 0.5 s"},
+      {"# waits\nwait 0.1\nwait-object NoSuchObject 0.5\n", 1,
+       "line 3 (wait-object): still waiting after 0.5 s"},
       {"expect-call NoSuchCall\n", 1, "line 1 (expect-call): no host call NoSuchCall"},
       {"tap NoSuchButton\n", 1, "no active object named 'NoSuchButton'"},
       {"wait 1\nbogus 2\n", 2, "line 2: unknown command 'bogus'"},
@@ -38,14 +39,16 @@ TEST(LumoraCliTest, ScriptsReportTheFailingLine) {
   };
   for (const Case& c : cases) {
     const std::string script = WriteTempFile("session.txt", c.script);
-    auto run = RunLumora({"--headless", "--frames", "600", "--data-dir", data + ".d", "--script", script});
+    auto run =
+        RunLumora({"--headless", "--frames", "600", "--data-dir", data + ".d", "--script", script});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.script << run.err;
     if (!c.message.empty()) EXPECT_THAT(run.err, HasSubstr(c.message)) << c.script;
   }
 }
 
 TEST(LumoraCliTest, AnUnusableDataFolderIsAClearError) {
-  auto run = RunLumora({"--headless", "--frames", "1", "--data-dir", "/proc/lumora-cannot-live-here"});
+  auto run =
+      RunLumora({"--headless", "--frames", "1", "--data-dir", "/proc/lumora-cannot-live-here"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.err, HasSubstr("cannot create the data folder"));
 }

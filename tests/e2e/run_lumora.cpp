@@ -15,7 +15,8 @@ extern char** environ;
 
 namespace lumora::testing {
 
-ProcessResult RunLumora(const std::vector<std::string>& args, const std::string& input, int timeoutSeconds) {
+ProcessResult RunLumora(const std::vector<std::string>& args, const std::string& input,
+                        int timeoutSeconds) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
   posix_spawn_file_actions_t actions;
@@ -29,7 +30,8 @@ ProcessResult RunLumora(const std::vector<std::string>& args, const std::string&
   for (auto& a : argv) cargs.push_back(a.data());
   cargs.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, LUMORA_EXECUTABLE, &actions, nullptr, cargs.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, LUMORA_EXECUTABLE, &actions, nullptr, cargs.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -45,7 +47,8 @@ ProcessResult RunLumora(const std::vector<std::string>& args, const std::string&
   int open = 2;
   bool killed = false;
   while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       kill(pid, SIGKILL);
       killed = true;
