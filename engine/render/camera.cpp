@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/type_builder.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -91,5 +92,26 @@ bool Camera::Render() { return world().Global<RenderSystem>().RenderCamera(*this
 
 void Camera::OnEnable() { world().Global<RenderSystem>().Register(*this); }
 void Camera::OnDisable() { world().Global<RenderSystem>().Unregister(*this); }
+
+void ViewportRect::Describe(TypeBuilder<ViewportRect>& t) {
+  t.field("x", &ViewportRect::x)
+      .field("y", &ViewportRect::y)
+      .field("width", &ViewportRect::width)
+      .field("height", &ViewportRect::height);
+}
+
+void Camera::Describe(TypeBuilder<Camera>& t) {
+  t.field("orthographic", &Camera::orthographic)
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("orthographicSize", &Camera::orthographicSize)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("clearFlags", &Camera::clearFlags)
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("depth", &Camera::depth)
+      .field("cullingMask", &Camera::cullingMask)
+      .field("targetTexture", &Camera::targetTexture)
+      .field("rect", &Camera::rect);
+}
 
 }  // namespace lumora::engine

@@ -1,5 +1,7 @@
 #include "engine/render/material.h"
 
+#include "engine/content/type_builder.h"
+
 namespace lumora::engine {
 namespace {
 constexpr const char* kMainTextureTransform = "_MainTex_ST";
@@ -46,6 +48,29 @@ std::unique_ptr<Material> Material::Clone() const {
   copy->CopyPropertiesFrom(*this);
   copy->SetName(name() + " (Instance)");
   return copy;
+}
+
+void Material::AuthoredFloat::Describe(TypeBuilder<AuthoredFloat>& t) {
+  t.field("name", &AuthoredFloat::name).field("value", &AuthoredFloat::value);
+}
+
+void Material::AuthoredColor::Describe(TypeBuilder<AuthoredColor>& t) {
+  t.field("name", &AuthoredColor::name).field("value", &AuthoredColor::value);
+}
+
+void Material::AuthoredTexture::Describe(TypeBuilder<AuthoredTexture>& t) {
+  t.field("name", &AuthoredTexture::name).field("value", &AuthoredTexture::value);
+}
+
+void Material::Describe(TypeBuilder<Material>& t) {
+  t.field("shader", &Material::shader)
+      .field("renderQueue", &Material::renderQueue)
+      .field("floats", &Material::floats)
+      .field("colors", &Material::colors)
+      .field("textures", &Material::textures)
+      .method("SetFloat", &Material::SetFloat)
+      .method("SetColor",
+              static_cast<void (Material::*)(const std::string&, Color)>(&Material::SetColor));
 }
 
 }  // namespace lumora::engine

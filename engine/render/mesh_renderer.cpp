@@ -1,5 +1,6 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/content/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 
@@ -23,5 +24,9 @@ Material* MeshRenderer::renderMaterial() const {
 
 void MeshRenderer::OnEnable() { world().Global<RenderSystem>().Register(*this); }
 void MeshRenderer::OnDisable() { world().Global<RenderSystem>().Unregister(*this); }
+
+void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
+  t.field("sharedMaterial", &MeshRenderer::sharedMaterial);
+}
 
 }  // namespace lumora::engine

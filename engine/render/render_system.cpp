@@ -63,7 +63,7 @@ bool RenderSystem::RenderCamera(Camera& camera) {
 Bitmap RenderSystem::ReadPixels(const RenderTexture& texture) {
   Bitmap out;
   if (Renderer* r = renderer(); r && r->ReadPixels(texture, out)) return out;
-  return texture.image();
+  return Bitmap(texture.width(), texture.height());
 }
 
 bool RenderSystem::ReadScreen(Bitmap& out) {

@@ -41,7 +41,7 @@ class RenderSystem {
   // The brightest enabled directional light.
   Light* mainLight() const;
 
-  // Through the renderer: false, or the texture's blank image, without one.
+  // Through the renderer: false, or a transparent picture of the texture's size, without one.
   bool RenderCamera(Camera& camera);
   Bitmap ReadPixels(const RenderTexture& texture);
   bool ReadScreen(Bitmap& out);

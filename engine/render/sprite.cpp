@@ -1,5 +1,7 @@
 #include "engine/render/sprite.h"
 
+#include "engine/content/type_builder.h"
+
 namespace lumora::engine {
 
 void Sprite::SetWholeTexture(Ref<Texture> whole) {
@@ -19,6 +21,28 @@ Vector2 Sprite::uvMax() const {
   if (!texture || texture->width() == 0 || texture->height() == 0) return {1, 1};
   return {(rect.x + rect.width) / static_cast<float>(texture->width()),
           (rect.y + rect.height) / static_cast<float>(texture->height())};
+}
+
+void PixelRect::Describe(TypeBuilder<PixelRect>& t) {
+  t.field("x", &PixelRect::x)
+      .field("y", &PixelRect::y)
+      .field("width", &PixelRect::width)
+      .field("height", &PixelRect::height);
+}
+
+void SpriteBorder::Describe(TypeBuilder<SpriteBorder>& t) {
+  t.field("left", &SpriteBorder::left)
+      .field("bottom", &SpriteBorder::bottom)
+      .field("right", &SpriteBorder::right)
+      .field("top", &SpriteBorder::top);
+}
+
+void Sprite::Describe(TypeBuilder<Sprite>& t) {
+  t.field("texture", &Sprite::texture)
+      .field("rect", &Sprite::rect)
+      .field("pivot", &Sprite::pivot)
+      .field("pixelsPerUnit", &Sprite::pixelsPerUnit)
+      .field("border", &Sprite::border);
 }
 
 }  // namespace lumora::engine

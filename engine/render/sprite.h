@@ -17,6 +17,14 @@ struct PixelRect {
   static void Describe(TypeBuilder<PixelRect>& t);
 };
 
+// Widths in pixels of a sprite's edges that a sliced UI image keeps unstretched.
+struct SpriteBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+  friend bool operator==(SpriteBorder, SpriteBorder) = default;
+  static void Describe(TypeBuilder<SpriteBorder>& t);
+};
+
 // A picture cut from a texture, for sprite renderers and UI images.
 class Sprite : public DataAsset {
  public:
@@ -24,6 +32,7 @@ class Sprite : public DataAsset {
   PixelRect rect;             // the sprite's part of the texture
   Vector2 pivot{0.5f, 0.5f};  // in the rect, 0..1 from its bottom-left
   float pixelsPerUnit = 100;  // world size = rect size / pixelsPerUnit
+  SpriteBorder border;        // for sliced images (nine-patch)
 
   // Shows all of `whole`: the texture and a rect that covers it.
   void SetWholeTexture(Ref<Texture> whole);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/content/type_builder.h"
+
 namespace lumora::engine {
 
 void Texture::SetImage(Bitmap image) {
@@ -21,11 +23,18 @@ void Texture::SetPixel(int x, int y, Rgba8 color) {
   image_.At(x, height() - 1 - y) = color;
 }
 
-RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : Texture(Bitmap(std::max(width, 1), std::max(height, 1))), depthBits_(depthBits) {}
+RenderTexture::RenderTexture(int width, int height, int depthBits) : depthBits_(depthBits) {
+  SetSize(width, height);
+}
 
 void RenderTexture::SetSize(int width, int height) {
-  SetImage(Bitmap(std::max(width, 1), std::max(height, 1)));
+  width_ = std::clamp(width, 1, kMaxSide);
+  height_ = std::clamp(height, 1, kMaxSide);
+  Apply();
+}
+
+void Texture::Describe(TypeBuilder<Texture>& t) {
+  t.field("filterMode", &Texture::filterMode).field("wrapMode", &Texture::wrapMode);
 }
 
 }  // namespace lumora::engine

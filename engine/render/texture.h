@@ -21,8 +21,8 @@ class Texture : public DataAsset {
   Texture() = default;
   explicit Texture(Bitmap image) : image_(std::move(image)) {}
 
-  int width() const { return image_.width(); }
-  int height() const { return image_.height(); }
+  virtual int width() const { return image_.width(); }
+  virtual int height() const { return image_.height(); }
   const Bitmap& image() const { return image_; }
 
   // Replaces the picture; the renderer picks it up at once.
@@ -45,20 +45,24 @@ class Texture : public DataAsset {
   std::uint64_t version_ = 1;
 };
 
-// A texture that cameras draw into. Its pixels live on the GPU, so image() is only a
-// transparent picture of the right size: read the real ones back with
-// RenderSystem::ReadPixels. Materials may show it like any texture.
+// A texture that cameras draw into. Its pixels live on the GPU only (image() is empty):
+// read them back with RenderSystem::ReadPixels. Materials may show it like any texture.
 class RenderTexture : public Texture {
  public:
-  // Sizes below 1 become 1.
+  static constexpr int kMaxSide = 8192;
+
+  // Sizes are kept within 1..kMaxSide.
   RenderTexture(int width, int height, int depthBits = 24);
   RenderTexture() : RenderTexture(256, 256) {}
 
+  int width() const override { return width_; }
+  int height() const override { return height_; }
   // A new size takes effect the next time a camera draws into it (its pixels are lost).
   void SetSize(int width, int height);
   int depthBits() const { return depthBits_; }
 
  private:
+  int width_ = 1, height_ = 1;
   int depthBits_;
 };
 

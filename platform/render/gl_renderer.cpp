@@ -171,6 +171,10 @@ const GpuTexture* GlRenderer::Upload(const engine::Ref<engine::Texture>& texture
   return entry.gpu.get();
 }
 
+UiDrawer::TextureSource GlRenderer::TextureSource() {
+  return [this](const engine::Ref<engine::Texture>& texture) { return Upload(texture); };
+}
+
 bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
   engine::World& world = scene.world();
   RenderTarget* target = nullptr;
@@ -261,6 +265,9 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
     return a.distance > b.distance;
   });
   for (const Blended& item : blended) pipeline_->Draw(*item.mesh, item.model, item.material);
+  ui_->DrawWorldSpace(
+      world, camera.projectionMatrix() * view,
+      [&](const engine::SceneObject& object) { return camera.CanSee(object); }, TextureSource());
 
   glDisable(GL_SCISSOR_TEST);
   if (textureTarget) {
@@ -286,8 +293,7 @@ void GlRenderer::RenderFrame(engine::RenderSystem& scene) {
   screenDrawn_ = true;
   for (Camera* camera : scene.CamerasInRenderOrder()) DrawCamera(scene, *camera);
   screen.Bind();
-  ui_->Draw(world, screen.width(), screen.height(),
-            [this](const engine::Ref<engine::Texture>& texture) { return Upload(texture); });
+  ui_->DrawScreenSpace(world, screen.width(), screen.height(), TextureSource());
 }
 
 bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {

@@ -67,6 +67,7 @@ class GlRenderer final : public engine::Renderer {
   TargetEntry* Target(engine::RenderTexture& texture);
   const GpuMesh* Upload(engine::Mesh& mesh);
   const GpuTexture* Upload(const engine::Ref<engine::Texture>& texture);
+  UiDrawer::TextureSource TextureSource();
   bool DrawCamera(engine::RenderSystem& scene, engine::Camera& camera);
 
   // Declared first, so GPU objects below are released while it is still alive.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/vector.h"
+#include "platform/render/atlas_pages.h"
 #include "platform/render/font_library.h"
 #include "platform/render/gpu_texture.h"
 
@@ -18,23 +19,19 @@ struct AtlasGlyph {
   int left = 0, top = 0;  // bitmap origin relative to the pen, y up
 };
 
-// Rasterised glyphs packed into square RGBA pages (white, coverage in alpha), so text draws
-// through the sprite batch like any other texture. Pages are added as they fill; a glyph
-// never moves once placed.
+// Rasterised glyphs (white, coverage in alpha) in atlas pages, which UI sprites may share,
+// so text draws through the sprite batch like any other picture.
 class GlyphAtlas {
  public:
-  explicit GlyphAtlas(FontLibrary& fonts, int pageSize = 1024);
+  GlyphAtlas(FontLibrary& fonts, AtlasPages& pages) : fonts_(fonts), pages_(pages) {}
 
   const AtlasGlyph& Get(GlyphRef glyph, int pixelSize);
-  int pageCount() const { return static_cast<int>(pages_.size()); }
 
  private:
   AtlasGlyph Place(const GlyphBitmap& bitmap);
 
   FontLibrary& fonts_;
-  int pageSize_;
-  std::vector<std::unique_ptr<GpuTexture>> pages_;
-  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  AtlasPages& pages_;
   std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
 };
 

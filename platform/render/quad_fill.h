@@ -8,10 +8,14 @@
 namespace lumora::platform {
 
 // How much of a quad an image shows when it is partly filled (progress bars, rings).
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+enum class FillMethod { None, Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 // `origin` is where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
-// Radial360 0 bottom, 1 right, 2 top, 3 left. `clockwise` only matters for Radial360.
+// Radial90 turns about a corner: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right;
+// Radial180 about an edge's middle: 0 bottom, 1 left, 2 top, 3 right; Radial360 about the
+// centre, starting from 0 bottom, 1 right, 2 top, 3 left. Radial fills turn clockwise or
+// counter-clockwise from their start, so amount 0.5 of a clockwise Radial90 from the
+// bottom-left covers the top-left half.
 struct QuadFill {
   FillMethod method = FillMethod::None;
   float amount = 1.0f;

@@ -84,7 +84,7 @@ SpriteBatch::SpriteBatch(ShaderProgram program, GpuTexture white)
   glBindVertexArray(0);
 }
 
-void SpriteBatch::Begin(const engine::Matrix4x4& projection) {
+void SpriteBatch::Begin(const engine::Matrix4x4& projection, bool depthTest) {
   vertices_.clear();
   indices_.clear();
   currentTexture_ = 0;
@@ -92,7 +92,12 @@ void SpriteBatch::Begin(const engine::Matrix4x4& projection) {
   program_.Use();
   glUniformMatrix4fv(program_.Uniform("uProjection"), 1, GL_FALSE, projection.m.data());
   glUniform1i(program_.Uniform("uTexture"), 0);
-  glDisable(GL_DEPTH_TEST);
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);

@@ -37,12 +37,12 @@ struct SpriteQuad {
 
 // Collects quads and draws them with as few draw calls as texture changes allow; plain
 // colour quads join whatever batch is open. Alpha blends over what is already in the
-// target; depth is neither tested nor written.
+// target; depth is never written, and tested only when asked (UI placed in a 3D scene).
 class SpriteBatch {
  public:
   static std::unique_ptr<SpriteBatch> Create(std::string* error);
 
-  void Begin(const engine::Matrix4x4& projection);
+  void Begin(const engine::Matrix4x4& projection, bool depthTest = false);
   // A null texture draws the plain colour.
   void Draw(const SpriteQuad& quad, const GpuTexture* texture);
   void End();

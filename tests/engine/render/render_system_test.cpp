@@ -162,6 +162,17 @@ TEST(RenderSystem, PrimitiveMeshesAreSharedPerWorld) {
   EXPECT_EQ(sphere.data().triangleCount(), MakePrimitive(PrimitiveType::Sphere).triangleCount());
 }
 
+TEST(Texture, RenderTexturesKeepTheirSizeInRangeAndNoCpuPixels) {
+  RenderTexture huge(1 << 20, -5);
+  EXPECT_EQ(huge.width(), RenderTexture::kMaxSide);
+  EXPECT_EQ(huge.height(), 1);
+  EXPECT_TRUE(huge.image().empty());
+  const Texture& asTexture = huge;
+  huge.SetSize(640, 480);
+  EXPECT_EQ(asTexture.width(), 640);
+  EXPECT_EQ(asTexture.height(), 480);
+}
+
 TEST(Texture, PixelEditsUseTextureCoordinatesAndApplyBumpsTheVersion) {
   Texture texture(Bitmap(2, 2));
   const auto version = texture.version();

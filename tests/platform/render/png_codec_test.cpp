@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/image/png_bitmap_decoder.h"
 #include "platform/image/png_codec.h"
 
 namespace lumora::platform {
@@ -130,6 +131,19 @@ TEST_F(PngFileTest, ReportsMissingAndUnwritablePaths) {
   const PngResult garbage = ReadPngFile(broken);
   EXPECT_FALSE(garbage.image);
   EXPECT_NE(garbage.error.find("broken.png"), std::string::npos) << garbage.error;
+}
+
+TEST(PngBitmapDecoder, DecodesForTheEngineAndNamesTheFileOnError) {
+  PngBitmapDecoder decoder;
+  const std::vector<std::uint8_t> png = EncodePng(Gradient(3, 2));
+  const engine::BitmapDecodeResult good =
+      decoder.Decode(std::as_bytes(std::span(png)), "art/pin.png");
+  ASSERT_TRUE(good) << good.error;
+  EXPECT_EQ(*good.bitmap, Gradient(3, 2));
+  const std::byte junk[] = {std::byte{1}, std::byte{2}, std::byte{3}};
+  const engine::BitmapDecodeResult bad = decoder.Decode(junk, "art/broken.png");
+  EXPECT_FALSE(bad);
+  EXPECT_EQ(bad.error.rfind("art/broken.png: ", 0), 0u) << bad.error;
 }
 
 }  // namespace

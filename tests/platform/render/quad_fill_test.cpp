@@ -40,6 +40,46 @@ TEST(QuadFill, CoversTheFilledShareOfTheQuad) {
   }
 }
 
+bool Covers(const FillRegion& region, Vector2 p) {
+  for (std::size_t i = 0; i + 2 < region.indices.size(); i += 3) {
+    const Vector2 a = region.points[region.indices[i]], b = region.points[region.indices[i + 1]],
+                  c = region.points[region.indices[i + 2]];
+    auto side = [](Vector2 u, Vector2 v, Vector2 w) {
+      return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x);
+    };
+    const float s1 = side(a, b, p), s2 = side(b, c, p), s3 = side(c, a, p);
+    if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
+  }
+  return false;
+}
+
+TEST(QuadFill, CornerAndEdgeFillsTurnFromTheirOrigin) {
+  struct Case {
+    FillMethod method;
+    int origin;
+    bool clockwise;
+    Vector2 inside, outside;  // at amount 0.5
+  };
+  const Case cases[] = {
+      {FillMethod::Radial90, 0, true, {0.2f, 0.8f}, {0.8f, 0.2f}},
+      {FillMethod::Radial90, 0, false, {0.8f, 0.2f}, {0.2f, 0.8f}},
+      {FillMethod::Radial90, 2, true, {0.8f, 0.2f}, {0.2f, 0.8f}},
+      {FillMethod::Radial180, 0, true, {0.2f, 0.5f}, {0.8f, 0.5f}},
+      {FillMethod::Radial180, 0, false, {0.8f, 0.5f}, {0.2f, 0.5f}},
+      {FillMethod::Radial180, 1, true, {0.5f, 0.8f}, {0.5f, 0.2f}},
+      {FillMethod::Radial180, 2, true, {0.8f, 0.5f}, {0.2f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << static_cast<int>(c.method) << " origin " << c.origin << " cw " << c.clockwise);
+    const FillRegion half = FilledRegion({c.method, 0.5f, c.origin, c.clockwise});
+    EXPECT_NEAR(Area(half), 0.5f, 1e-4f);
+    EXPECT_TRUE(Covers(half, c.inside));
+    EXPECT_FALSE(Covers(half, c.outside));
+    EXPECT_NEAR(Area(FilledRegion({c.method, 1.0f, c.origin, c.clockwise})), 1.0f, 1e-4f);
+  }
+}
+
 TEST(QuadFill, NothingAtZeroAndEverythingWithoutAFill) {
   EXPECT_TRUE(FilledRegion({FillMethod::Radial360, 0.0f, 0, true}).indices.empty());
   EXPECT_TRUE(FilledRegion({FillMethod::Horizontal, -1.0f, 0, true}).indices.empty());

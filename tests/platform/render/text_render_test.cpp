@@ -37,7 +37,8 @@ class TextRenderTest : public GlTest {
 };
 
 TEST_F(TextRenderTest, FourScriptsMatchGolden) {
-  GlyphAtlas atlas(*fonts_, 512);
+  AtlasPages pages(512);
+  GlyphAtlas atlas(*fonts_, pages);
   RenderTarget target = MakeTarget(480, 360);
   target.Bind();
   ClearBoundTarget(Color{0.96f, 0.94f, 0.90f, 1.0f}, false);
@@ -63,27 +64,29 @@ TEST_F(TextRenderTest, FourScriptsMatchGolden) {
        16, 300, 110, {0.15f, 0.35f, 0.65f, 1.0f});
   batch_->End();
 
-  EXPECT_EQ(atlas.pageCount(), 1);
+  EXPECT_EQ(pages.pageCount(), 1);
   EXPECT_TRUE(MatchesGolden(target.ReadPixels(), "text_scripts"));
 }
 
 TEST_F(TextRenderTest, AtlasAddsPagesWhenFullAndKeepsEarlierGlyphs) {
-  GlyphAtlas atlas(*fonts_, 128);
+  AtlasPages pages(128);
+  GlyphAtlas atlas(*fonts_, pages);
   const FontChain chain = fonts_->ChainFor("ja");
   const AtlasGlyph first = atlas.Get(fonts_->Lookup(chain, U'あ'), 48);
   ASSERT_NE(first.page, nullptr);
   for (char32_t cp = U'い'; cp < U'い' + 40; ++cp) atlas.Get(fonts_->Lookup(chain, cp), 48);
-  EXPECT_GT(atlas.pageCount(), 1);
+  EXPECT_GT(pages.pageCount(), 1);
   const AtlasGlyph again = atlas.Get(fonts_->Lookup(chain, U'あ'), 48);
   EXPECT_EQ(again.page, first.page);
   EXPECT_EQ(again.uvMin, first.uvMin);
 }
 
 TEST_F(TextRenderTest, GlyphsWithoutInkHaveNoPage) {
-  GlyphAtlas atlas(*fonts_);
+  AtlasPages pages;
+  GlyphAtlas atlas(*fonts_, pages);
   const AtlasGlyph space = atlas.Get(fonts_->Lookup(fonts_->ChainFor("en"), U' '), 24);
   EXPECT_EQ(space.page, nullptr);
-  EXPECT_EQ(atlas.pageCount(), 0);
+  EXPECT_EQ(pages.pageCount(), 0);
 }
 
 }  // namespace

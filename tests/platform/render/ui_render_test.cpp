@@ -151,6 +151,59 @@ TEST_F(UiRenderTest, UiSceneOverThreeDMatchesGolden) {
   EXPECT_TRUE(MatchesGolden(Screen(), "ui_scene"));
 }
 
+TEST_F(UiRenderTest, HugeTextStillDrawsAndTextWithoutASizeDoesNot) {
+  world.Global<engine::Screen>() = {1080, 1920, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);
+  auto& huge = Add<engine::Text>("Huge", canvas.sceneObject(), {0, 0}, {1080, 1920});
+  huge.text = "W";
+  huge.style.fontSize = 1500;  // a glyph larger than an atlas page
+  huge.style.alignment = engine::TextAnchor::MiddleCenter;
+  runner.RunFrame();
+  auto inked = [&] {
+    const Bitmap screen = Screen();
+    int count = 0;
+    for (int y = 0; y < screen.height(); y += 8) {
+      for (int x = 0; x < screen.width(); x += 8) count += screen.At(x, y).r > 128 ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_GT(inked(), 2000);  // a big W covers a good part of the screen
+
+  huge.style.fontSize = 0;
+  runner.RunFrame();
+  EXPECT_EQ(inked(), 0);
+}
+
+TEST_F(UiRenderTest, SlicedImagesKeepTheirBordersUnstretched) {
+  world.Global<engine::Screen>() = {108, 192, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);  // 0.1 screen pixels per design unit
+  // A 6 x 6 nine-patch: 2-pixel red corners, green edges, a blue centre.
+  Bitmap patch(6, 6);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const bool edgeX = x < 2 || x > 3, edgeY = y < 2 || y > 3;
+      patch.At(x, y) = edgeX && edgeY   ? Rgba8{255, 0, 0, 255}
+                       : edgeX || edgeY ? Rgba8{0, 255, 0, 255}
+                                        : Rgba8{0, 0, 255, 255};
+    }
+  }
+  engine::Sprite& sprite = SpriteOf(patch);
+  sprite.texture->filterMode = engine::FilterMode::Point;
+  sprite.border = {2, 2, 2, 2};
+  sprite.pixelsPerUnit = 1;  // a border pixel is 100 design units: 10 screen pixels
+  auto& panel = Add<engine::Image>("Panel", canvas.sceneObject(), {0, 0}, {800, 600});
+  panel.sprite = &sprite;
+  panel.type = engine::Image::Type::Sliced;
+  runner.RunFrame();
+  // The panel covers x 14..94 and rows 66..126; its corners are 20 pixels square.
+  const Bitmap screen = Screen();
+  EXPECT_EQ(screen.At(20, 120), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(screen.At(40, 120), (Rgba8{0, 255, 0, 255}));  // stretched, it would be corner
+  EXPECT_EQ(screen.At(20, 96), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(screen.At(54, 96), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(screen.At(90, 70), (Rgba8{255, 0, 0, 255}));
+}
+
 TEST_F(UiRenderTest, LaterElementsAndHigherCanvasesDrawOnTop) {
   world.Global<engine::Screen>() = {108, 192, 160};
   engine::Canvas& low = AddCanvas("High order first", 3);
@@ -200,6 +253,111 @@ TEST_F(UiRenderTest, RawImageShowsItsUvRectAndARenderTexture) {
   const Bitmap screen = Screen();
   EXPECT_EQ(screen.At(54, 56), (Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(screen.At(54, 136), (Rgba8{0, 255, 0, 255}));
+}
+
+TEST_F(UiRenderTest, SpritesAndTextShareOneDrawCallAndChangedTexturesStillShow) {
+  world.Global<engine::Screen>() = {108, 192, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);
+  auto& texture = world.assets().Create<engine::Texture>();
+  texture.SetImage(Bitmap(4, 4, {255, 0, 0, 255}));
+  auto& sprite = world.assets().Create<engine::Sprite>();
+  sprite.SetWholeTexture(&texture);
+  for (int i = 0; i < 6; ++i) {
+    auto& image = Add<engine::Image>("Icon", canvas.sceneObject(),
+                                     {-400.0f + 160.0f * static_cast<float>(i), 600}, {120, 120});
+    image.sprite = i % 2 ? &sprite : &SpriteOf(Badge());
+    auto& label = Add<engine::Text>("Label", canvas.sceneObject(),
+                                    {-400.0f + 160.0f * static_cast<float>(i), 450}, {150, 60});
+    label.text = "Go";
+    label.style.fontSize = 40;
+  }
+  auto& big = Add<engine::Image>("Big", canvas.sceneObject(), {0, -300}, {900, 900});
+  big.sprite = &sprite;
+  runner.RunFrame();
+  EXPECT_EQ(renderer_->uiDrawCalls(), 1);
+  EXPECT_EQ(Screen().At(54, 126), (Rgba8{255, 0, 0, 255}));
+
+  // Edited after it went into the atlas: drawn from its own texture, with the new pixels.
+  texture.SetImage(Bitmap(4, 4, {0, 0, 255, 255}));
+  runner.RunFrame();
+  EXPECT_EQ(Screen().At(54, 126), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(UiRenderTest, WorldSpaceCanvasesDrawInTheSceneBehindNearerGeometry) {
+  world.Global<engine::Screen>() = {64, 64, 160};
+  SceneObject& cameraObject = world.CreateObject("Camera");
+  cameraObject.transform().SetPosition({0, 0, -5});
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.clearFlags = engine::CameraClearFlags::SolidColor;
+  camera.backgroundColor = Color::Black();
+  camera.fieldOfView = 30;
+
+  SceneObject& board = world.CreateObject("Board");
+  board.AddComponent<engine::Canvas>().renderMode = engine::RenderMode::WorldSpace;
+  // Enabling laid it out as a screen canvas before the mode was set: place it again.
+  board.transform().SetPosition({0, 0, 0});
+  board.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  Add<engine::Image>("Red", board, {0, 0}, {200, 200}).color = {1, 0, 0, 1};
+
+  // A green block in front of the board's right edge hides that part of it.
+  SceneObject& block = world.CreateObject("Block");
+  block.transform().SetPosition({0.7f, 0, -1});
+  block.transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+  block.AddComponent<engine::MeshFilter>().mesh =
+      &engine::PrimitiveMesh(world, engine::PrimitiveType::Cube);
+  auto& green = world.assets().Create<engine::Material>();
+  green.shader = "Unlit";
+  green.SetColor({0, 1, 0, 1});
+  block.AddComponent<engine::MeshRenderer>().sharedMaterial = &green;
+
+  runner.RunFrame();
+  Bitmap screen = Screen();
+  EXPECT_EQ(screen.At(32, 32), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(screen.At(20, 32), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(screen.At(53, 32), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(screen.At(32, 5), (Rgba8{0, 0, 0, 255}));  // above the board
+
+  board.SetLayer(6);
+  camera.cullingMask = ~(1 << 6);
+  runner.RunFrame();
+  screen = Screen();
+  EXPECT_EQ(screen.At(32, 32), (Rgba8{0, 0, 0, 255}));
+}
+
+TEST_F(UiRenderTest, WorldTextStandsInTheSceneAtItsFontSize) {
+  world.Global<engine::Screen>() = {64, 64, 160};
+  SceneObject& cameraObject = world.CreateObject("Camera");
+  cameraObject.transform().SetPosition({0, 0, -5});
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.clearFlags = engine::CameraClearFlags::SolidColor;
+  camera.backgroundColor = Color::Black();
+  camera.orthographic = true;
+  camera.orthographicSize = 2;  // 16 pixels per world unit
+
+  SceneObject& label = world.CreateObject("Label");
+  auto& text = label.AddComponent<engine::WorldText>();
+  text.text = "I";
+  text.style.fontSize = 100;  // one em is one world unit: 16 pixels
+  text.style.alignment = engine::TextAnchor::MiddleCenter;
+  runner.RunFrame();
+  auto inkRows = [&] {
+    const Bitmap screen = Screen();
+    int rows = 0;
+    for (int y = 0; y < 64; ++y) {
+      bool ink = false;
+      for (int x = 0; x < 64; ++x) ink = ink || screen.At(x, y).r > 128;
+      rows += ink ? 1 : 0;
+    }
+    return rows;
+  };
+  // A capital I stands about three quarters of an em tall, centred on the origin.
+  EXPECT_GE(inkRows(), 10);
+  EXPECT_LE(inkRows(), 14);
+  EXPECT_GT(Screen().At(32, 32).r, 128);
+
+  text.SetEnabled(false);
+  runner.RunFrame();
+  EXPECT_EQ(inkRows(), 0);
 }
 
 }  // namespace
