@@ -15,6 +15,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/network/reachability.h"
+#include "engine/render/render_system.h"
 #include "engine/services/files.h"
 #include "engine/services/service_pumps.h"
 #include "platform/audio/sndfile_audio_decoder.h"
@@ -25,6 +26,7 @@
 #include "platform/host/console_host.h"
 #include "platform/network/linux_reachability.h"
 #include "platform/prefs/sqlite_preferences.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/web/curl_web_requests.h"
 #include "src/app/app_types.h"
 #include "src/app/native_bridge.h"
@@ -147,6 +149,16 @@ bool DesktopApp::Start(std::string& error) {
   catalog_ = std::make_shared<platform::BundleCatalog>(
       w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));
   engine::ProvideService<engine::Catalog>(w, catalog_);
+
+  // Drawing costs a GL context: only runs that take screenshots have one.
+  if (!options_.screenshots.empty()) {
+    fs::create_directories(options_.screenshots, ec);
+    if (ec)
+      return error = "cannot create " + options_.screenshots.string() + ": " + ec.message(), false;
+    auto renderer = platform::GlRenderer::CreateHeadless(&error);
+    if (!renderer) return error = "no renderer for screenshots: " + error, false;
+    engine::AttachRenderer(w, renderer);
+  }
 
   w.LoadSceneAsync(kAppScene, engine::LoadSceneMode::Single);
   return true;

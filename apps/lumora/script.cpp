@@ -7,12 +7,15 @@
 
 #include "apps/lumora/desktop_app.h"
 #include "engine/core/asset_database.h"
+#include "engine/core/services.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/text/number_format.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "platform/image/png_codec.h"
 #include "src/framework/state_machine.h"
 
 namespace lumora::desktop {
@@ -49,7 +52,8 @@ constexpr CommandInfo kCommands[] = {
     {"wait", 1, 1},         {"frames", 1, 1},       {"wait-state", 1, 2}, {"wait-log", 1, 2},
     {"wait-object", 1, 2},  {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
-    {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"expect-text", 2, 2},
+    {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
+    {"expect-text", 2, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -228,13 +232,25 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     app_.host().Queue({"NativeBridge", "OnNativeMessage", a[0]});
     return true;
   }
+  if (step.command == "screenshot") {
+    auto* renderer = engine::GetService<engine::Renderer>(world);
+    if (!renderer) return Fail(step, "screenshots need --screenshots DIR");
+    engine::Bitmap screen;
+    if (!renderer->ReadScreen(screen)) return false;  // nothing drawn yet: next frame
+    const auto file = app_.options().screenshots / (a[0] + ".png");
+    const std::string error = platform::WritePngFile(file, screen);
+    return error.empty() || Fail(step, error);
+  }
   if (step.command == "shake") {
     world.Global<engine::Input>().SetAcceleration({0, 0, 4.0f});
     return true;
   }
   if (step.command == "tap" || step.command == "drag") {
     engine::SceneObject* object = world.FindObject(a[0]);
-    if (!object) return Fail(step, "no active object named '" + a[0] + "'");
+    if (!object) {
+      if (TimedOut(step, kDefaultTimeout)) failure_ += "; no active object is named '" + a[0] + "'";
+      return false;
+    }
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (!rect) return Fail(step, "'" + a[0] + "' is not a UI element");
     const engine::Vector3 centre = object->transform().TransformPoint(rect->rect().center());

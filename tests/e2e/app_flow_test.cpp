@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/devserver/dev_server.h"
+#include "platform/image/png_codec.h"
 #include "run_lumora.h"
 
 namespace lumora::testing {
@@ -131,6 +132,25 @@ TEST(LumoraFlowTest, AFailedDownloadShowsTheErrorViewAndRetrySucceeds) {
                        {"--content", server.baseUrl()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_GE(server.RequestCount("/bundles/*"), 2u);
+}
+
+TEST(LumoraFlowTest, ScriptedScreenshotsShowTheScreens) {
+  const std::string shots = WriteTempFile("unused", "") + ".shots";
+  auto run = RunScript(NewDataDir(),
+                       "wait-state APP_LANDING_STATE\n"
+                       "wait-visible EnterButton\n"
+                       "wait 0.5\n"
+                       "screenshot landing\n",
+                       {"--screenshots", shots});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto png = lumora::platform::ReadPngFile(std::filesystem::path(shots) / "landing.png");
+  ASSERT_TRUE(png.image) << png.error;
+  EXPECT_EQ(png.image->width(), 1080);
+  EXPECT_EQ(png.image->height(), 1920);
+
+  auto without = RunScript(NewDataDir(), "wait-state APP_LANDING_STATE\nscreenshot landing\n");
+  EXPECT_EQ(without.exitCode, 1);
+  EXPECT_THAT(without.err, HasSubstr("screenshots need --screenshots DIR"));
 }
 
 }  // namespace

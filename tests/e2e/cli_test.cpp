@@ -32,7 +32,7 @@ TEST(LumoraCliTest, ScriptsReportTheFailingLine) {
       {"# waits\nwait 0.1\nwait-object NoSuchObject 0.5\n", 1,
        "line 3 (wait-object): still waiting after 0.5 s"},
       {"expect-call NoSuchCall\n", 1, "line 1 (expect-call): no host call NoSuchCall"},
-      {"tap NoSuchButton\n", 1, "no active object named 'NoSuchButton'"},
+      {"tap NoSuchButton\n", 1, "no active object is named 'NoSuchButton'"},
       {"wait 1\nbogus 2\n", 2, "line 2: unknown command 'bogus'"},
       {"wait\n", 2, "line 1: 'wait' takes 1 arguments"},
       {"wait 100\n", 1, "the run ended before the script did"},
