@@ -3,6 +3,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/render/render_types.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -91,6 +92,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
       .method("SetName", &SceneObject::SetName)
       .method("SetTag", &SceneObject::SetTag);
   RegisterAudioTypes(registry);
+  RegisterRenderTypes(registry);
 }
 
 }  // namespace lumora::engine

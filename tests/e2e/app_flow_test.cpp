@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/devserver/dev_server.h"
@@ -135,6 +136,8 @@ TEST(LumoraFlowTest, AFailedDownloadShowsTheErrorViewAndRetrySucceeds) {
 }
 
 TEST(LumoraFlowTest, ScriptedScreenshotsShowTheScreens) {
+  // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
+  setenv("LP_NUM_THREADS", "0", 1);
   const std::string shots = WriteTempFile("unused", "") + ".shots";
   auto run = RunScript(NewDataDir(),
                        "wait-state APP_LANDING_STATE\n"

@@ -16,10 +16,7 @@ namespace {
 
 class RenderContentTest : public testing::ContentTest {
  protected:
-  RenderContentTest() {
-    RegisterRenderTypes(*registry);
-    AddBuiltinMeshes(world);
-  }
+  RenderContentTest() { AddBuiltinMeshes(world); }
 };
 
 TEST_F(RenderContentTest, ScenesAuthorCamerasMeshesSpritesAndMaterials) {
