@@ -2,6 +2,8 @@
 
 #include "engine/core/component.h"
 #include "engine/math/color.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 namespace lumora::engine {
 
@@ -43,8 +45,7 @@ class Image : public Graphic {
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
-  // The sprite asset; an opaque reference until the render model defines sprites.
-  Ref<Object> sprite;
+  Ref<Sprite> sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
@@ -63,8 +64,7 @@ class RawImage : public Graphic {
  public:
   static void Describe(TypeBuilder<RawImage>& t);
 
-  // The texture; an opaque reference until the render model defines textures.
-  Ref<Object> texture;
+  Ref<Texture> texture;
   float uvX = 0, uvY = 0, uvWidth = 1, uvHeight = 1;
 };
 

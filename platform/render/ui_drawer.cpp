@@ -223,7 +223,7 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
   const GpuTexture* texture = nullptr;
   engine::Rect area = rect->rect();
   if (auto* image = dynamic_cast<engine::Image*>(&graphic)) {
-    if (const engine::Ref<engine::Sprite> sprite = image->sprite.As<engine::Sprite>()) {
+    if (const engine::Ref<engine::Sprite> sprite = image->sprite) {
       quad.uvMin = sprite->uvMin();
       quad.uvMax = sprite->uvMax();
       texture = Resolve(sprite->texture, quad, textures);
