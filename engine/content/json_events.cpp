@@ -1,9 +1,8 @@
 #include "engine/content/json_events.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -141,9 +140,39 @@ class EventReader {
     text_.assign(start, p_);
     double v = 0;
     if (std::from_chars(start, p_, v).ec != std::errc{}) {
-      v = std::strtod(text_.c_str(), nullptr);  // out of range: infinite, or tiny
+      // Beyond a double's range: a tiny value rounds to zero, a huge one is refused.
+      if (!Tiny(start + (negative ? 1 : 0), p_)) return false;
+      v = negative ? -0.0 : 0.0;
     }
-    return std::isfinite(v) && sax_.number_float(v, text_);
+    return sax_.number_float(v, text_);
+  }
+
+  // Whether a well-formed unsigned number that is out of a double's range is below 1: the
+  // power of ten of its first significant digit, plus its exponent, is negative.
+  static bool Tiny(const char* p, const char* end) {
+    long long power = -1;
+    bool significant = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+      if (*p == '.') {
+        if (!significant) power = -1;
+        for (++p; p != end && IsDigit(*p); ++p) {
+          if (significant) continue;
+          if (*p != '0') significant = true;
+          if (!significant) --power;
+        }
+        break;
+      }
+      if (*p != '0') significant = true;
+      if (significant) ++power;
+    }
+    long long exponent = 0;
+    bool negativeExponent = false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+      ++p;
+      if (p != end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+      for (; p != end; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1'000'000'000LL);
+    }
+    return power + (negativeExponent ? -exponent : exponent) < 0;
   }
 
   // A string (at its opening quote) into text_: escapes decoded, UTF-8 checked.
