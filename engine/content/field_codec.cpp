@@ -175,7 +175,9 @@ bool ResolveCall(const nlohmann::json& j, CallPlan& out, ResolveContext& cx) {
   }
   cx.Pop();
   cx.PushKey("args");
-  out.bind = method->resolve(j.contains("args") ? j["args"] : nlohmann::json::array(), cx);
+  static const nlohmann::json kNoArgs = nlohmann::json::array();
+  auto args = j.find("args");
+  out.bind = method->resolve(args != j.end() ? *args : kNoArgs, cx);
   return static_cast<bool>(out.bind);
 }
 

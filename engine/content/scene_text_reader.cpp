@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content_loading.h"
+#include "engine/content/json_events.h"
 #include "engine/content/scene_plan.h"
 
 namespace lumora::engine {
@@ -162,7 +163,7 @@ std::shared_ptr<ScenePlan> ScenePlan::Parse(
     const std::function<bool(std::vector<std::string>)>& beforeFields) {
   auto plan = std::make_shared<ScenePlan>();
   Reader reader(*plan, cx.registry());
-  if (!nlohmann::json::sax_parse(text, &reader)) return cx.Fail("not valid JSON"), nullptr;
+  if (!ReadJsonEvents(text, reader)) return cx.Fail("not valid JSON"), nullptr;
   if (reader.repeatedObjects()) return Resolve(nlohmann::json::parse(text), cx);
   if (!reader.streamed()) return Resolve(reader.top(), cx);
   if (!CheckHeader(reader.top(), false, cx)) return nullptr;

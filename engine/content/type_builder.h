@@ -142,7 +142,9 @@ class TypeBuilder {
            [resolve = f.resolve, up](const nlohmann::json& j, ResolveContext& cx) -> FieldSetter {
              FieldSetter inner = resolve(j, cx);
              if (!inner) return {};
-             return [inner, up](void* self, const BuildContext& bx) { inner(up(self), bx); };
+             return [inner = std::move(inner), up](void* self, const BuildContext& bx) {
+               inner(up(self), bx);
+             };
            },
            [write = f.write](const void* self, nlohmann::json& out) {
              return write && write(static_cast<const B*>(static_cast<const T*>(self)), out);
@@ -155,7 +157,7 @@ class TypeBuilder {
                                                ResolveContext& cx) -> CallBinder {
         CallBinder inner = resolve(args, cx);
         if (!inner) return {};
-        return [inner, up](const BuildContext& bx) -> BoundCall {
+        return [inner = std::move(inner), up](const BuildContext& bx) -> BoundCall {
           return [call = inner(bx), up](void* self) { call(up(self)); };
         };
       };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace lumora::engine {
+
+// Reads JSON text as the JSON library's SAX events, with RapidJSON doing the tokenizing
+// (strict JSON, a leading byte order mark skipped, strings checked as UTF-8), which is much
+// cheaper per byte than the library's own lexer. A failure is only reported as false
+// (parse_error is not called). Nesting is followed iteratively.
+bool ReadJsonEvents(std::string_view text, nlohmann::json_sax<nlohmann::json>& sax);
+
+}  // namespace lumora::engine
