@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_decoder.h"
+#include "engine/audio/audio_output.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/messages.h"
 #include "engine/content/packaged_content.h"
@@ -153,18 +154,27 @@ bool DesktopApp::Start(std::string& error) {
       w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));
   engine::ProvideService<engine::Catalog>(w, catalog_);
 
-  // Drawing costs a GL context: only runs that take screenshots have one.
+  if (audio_) engine::ProvideService<engine::AudioOutput>(w, audio_);
   if (!options_.screenshots.empty()) {
     fs::create_directories(options_.screenshots, ec);
     if (ec)
       return error = "cannot create " + options_.screenshots.string() + ": " + ec.message(), false;
-    auto renderer = platform::GlRenderer::CreateHeadless(&error);
-    if (!renderer) return error = "no renderer for screenshots: " + error, false;
-    engine::AttachRenderer(w, renderer);
   }
+  // Drawing costs a GL context: without a window only runs that take screenshots have one.
+  if (!renderer_ && !options_.screenshots.empty()) {
+    renderer_ = platform::GlRenderer::CreateHeadless(&error);
+    if (!renderer_) return error = "no renderer for screenshots: " + error, false;
+  }
+  if (renderer_) engine::AttachRenderer(w, renderer_);
 
   w.LoadSceneAsync(kAppScene, engine::LoadSceneMode::Single);
   return true;
+}
+
+void DesktopApp::UseDevices(std::shared_ptr<engine::Renderer> renderer,
+                            std::shared_ptr<engine::AudioOutput> audio) {
+  renderer_ = std::move(renderer);
+  audio_ = std::move(audio);
 }
 
 void DesktopApp::SendStartMessage() {

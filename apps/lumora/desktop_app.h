@@ -9,8 +9,10 @@
 #include "engine/services/application.h"
 
 namespace lumora::engine {
+class AudioOutput;
+class Renderer;
 class TypeRegistry;
-}
+}  // namespace lumora::engine
 namespace lumora::platform {
 class BundleCatalog;
 class CatalogContentLoaders;
@@ -36,6 +38,10 @@ class DesktopApp final : public engine::Application {
   // Builds everything and asks for the app scene; false (with the reason) when a service
   // cannot be made (an unwritable data folder, missing built content).
   bool Start(std::string& error);
+  // Before Start: a window's renderer (used for screenshots too) and a sound device; without
+  // them the run draws only for screenshots, headless, and plays no sound.
+  void UseDevices(std::shared_ptr<engine::Renderer> renderer,
+                  std::shared_ptr<engine::AudioOutput> audio);
   void Frame();
 
   void Quit() override { quitRequested_ = true; }
@@ -56,6 +62,8 @@ class DesktopApp final : public engine::Application {
   std::shared_ptr<platform::BundleCatalog> catalog_;
   std::shared_ptr<platform::CatalogContentLoaders> loaders_;
   std::shared_ptr<engine::TypeRegistry> registry_;
+  std::shared_ptr<engine::Renderer> renderer_;
+  std::shared_ptr<engine::AudioOutput> audio_;
   bool quitRequested_ = false;
   bool startSent_ = false;
 };

@@ -10,6 +10,9 @@
 #include "apps/lumora/desktop_app.h"
 #include "apps/lumora/options.h"
 #include "apps/lumora/script.h"
+#include "apps/lumora/simulator.h"
+#include "platform/audio/sdl_audio_output.h"
+#include "platform/render/gl_renderer.h"
 
 int main(int argc, char** argv) {
   using namespace lumora::desktop;
@@ -36,21 +39,35 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The window goes first and last: the app's renderer draws into its context.
+  std::unique_ptr<Simulator> simulator;
+  if (!options.headless) {
+    simulator = Simulator::Open(&error);
+    if (!simulator) {
+      std::fprintf(stderr, "lumora: no simulator window (%s); running without one\n",
+                   error.c_str());
+    } else if (!simulator->audio()) {
+      std::fprintf(stderr, "lumora: %s; running silent\n", simulator->audioError().c_str());
+    }
+  }
   DesktopApp app(options);
+  if (simulator) app.UseDevices(simulator->renderer(), simulator->audio());
   if (!app.Start(error)) {
     std::fprintf(stderr, "lumora: %s\n", error.c_str());
     return 1;
   }
   std::unique_ptr<ScriptRunner> script;
   if (!options.script.empty()) script = std::make_unique<ScriptRunner>(app, std::move(steps));
-  // Without a window the world runs on the fixed delta; in real time unless headless.
+  // The world runs on the fixed delta; in real time unless headless.
   const auto frameTime = std::chrono::duration<double>(options.fixedDt);
   auto next = std::chrono::steady_clock::now();
   for (long long frame = 0;; ++frame) {
     if (script && !script->BeforeFrame()) break;
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && app.world().time().time >= *options.seconds - 1e-9) break;
+    if (simulator && !simulator->BeforeFrame(app)) break;  // the window was closed
     app.Frame();
+    if (simulator) simulator->AfterFrame(app);
     if (app.quitRequested()) {
       if (script) script->BeforeFrame();  // lets a waiting `wait-quit` (and what follows) pass
       break;

@@ -234,7 +234,8 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   }
   if (step.command == "screenshot") {
     auto* renderer = engine::GetService<engine::Renderer>(world);
-    if (!renderer) return Fail(step, "screenshots need --screenshots DIR");
+    if (!renderer || app_.options().screenshots.empty())
+      return Fail(step, "screenshots need --screenshots DIR");
     engine::Bitmap screen;
     if (!renderer->ReadScreen(screen)) return false;  // nothing drawn yet: next frame
     const auto file = app_.options().screenshots / (a[0] + ".png");

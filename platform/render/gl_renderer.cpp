@@ -86,21 +86,52 @@ struct Blended {
 std::shared_ptr<GlRenderer> GlRenderer::CreateHeadless(std::string* error) {
   std::unique_ptr<EglContext> context = EglContext::CreateHeadless(error);
   if (!context) return nullptr;
+  return Create(std::move(context), {}, error);
+}
+
+std::shared_ptr<GlRenderer> GlRenderer::CreateForWindow(WindowSurface window, std::string* error) {
+  if (!window.makeCurrent || !window.makeCurrent()) {
+    if (error) *error = "the window's GL context cannot be made current";
+    return nullptr;
+  }
+  return Create(nullptr, std::move(window), error);
+}
+
+std::shared_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<EglContext> context,
+                                               WindowSurface window, std::string* error) {
   std::unique_ptr<MeshPipeline> pipeline = MeshPipeline::Create(error);
   if (!pipeline) return nullptr;
   std::string fontError;
   std::unique_ptr<UiDrawer> ui = UiDrawer::Create(error, &fontError);
   if (!ui) return nullptr;
-  return std::shared_ptr<GlRenderer>(
-      new GlRenderer(std::move(context), std::move(pipeline), std::move(ui), std::move(fontError)));
+  return std::shared_ptr<GlRenderer>(new GlRenderer(std::move(context), std::move(window),
+                                                    std::move(pipeline), std::move(ui),
+                                                    std::move(fontError)));
 }
 
-GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, std::unique_ptr<MeshPipeline> pipeline,
-                       std::unique_ptr<UiDrawer> ui, std::string fontError)
+GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, WindowSurface window,
+                       std::unique_ptr<MeshPipeline> pipeline, std::unique_ptr<UiDrawer> ui,
+                       std::string fontError)
     : context_(std::move(context)),
+      window_(std::move(window)),
       pipeline_(std::move(pipeline)),
       ui_(std::move(ui)),
       fontError_(std::move(fontError)) {}
+
+bool GlRenderer::MakeCurrent() {
+  return context_ ? context_->MakeCurrent() : window_.makeCurrent();
+}
+
+void GlRenderer::Present(const RenderTarget& screen) {
+  const WindowSurface::Placement at = window_.place(screen.width(), screen.height());
+  screen.Bind();  // as the read framebuffer; the window's is drawn into
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  ClearBoundTarget(Color::Black(), false);
+  glBlitFramebuffer(0, 0, screen.width(), screen.height(), at.x, at.y, at.x + at.width,
+                    at.y + at.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  window_.present();
+}
 
 void GlRenderer::Prune() {
   DropDead(meshes_, [](const MeshEntry& e) { return static_cast<bool>(e.mesh); });
@@ -279,7 +310,7 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
 }
 
 void GlRenderer::RenderFrame(engine::RenderSystem& scene) {
-  context_->MakeCurrent();
+  MakeCurrent();
   Prune();
   engine::World& world = scene.world();
   if (!fontError_.empty()) {
@@ -294,10 +325,11 @@ void GlRenderer::RenderFrame(engine::RenderSystem& scene) {
   for (Camera* camera : scene.CamerasInRenderOrder()) DrawCamera(scene, *camera);
   screen.Bind();
   ui_->DrawScreenSpace(world, screen.width(), screen.height(), TextureSource());
+  if (!context_) Present(screen);
 }
 
 bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {
-  context_->MakeCurrent();
+  MakeCurrent();
   Prune();
   return DrawCamera(scene, camera);
 }
@@ -305,14 +337,14 @@ bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {
 bool GlRenderer::ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) {
   auto it = targets_.find(texture.instanceId());
   if (it == targets_.end() || !it->second.drawn || !it->second.texture) return false;
-  context_->MakeCurrent();
+  MakeCurrent();
   out = it->second.target->ReadPixels();
   return true;
 }
 
 bool GlRenderer::ReadScreen(engine::Bitmap& out) {
   if (!screen_ || !screenDrawn_) return false;
-  context_->MakeCurrent();
+  MakeCurrent();
   out = screen_->ReadPixels();
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,11 +35,26 @@ class GlRenderer final : public engine::Renderer {
   // With its own headless EGL context, made current whenever the renderer works.
   static std::shared_ptr<GlRenderer> CreateHeadless(std::string* error);
 
+  // A window's OpenGL ES 3 context, made and kept alive by the window (longer than the
+  // renderer). The renderer makes it current whenever it works; after each frame it copies the
+  // screen into the default framebuffer at `place(screenWidth, screenHeight)` (pixels, origin
+  // bottom-left), clearing the rest to black, and has it presented.
+  struct WindowSurface {
+    struct Placement {
+      int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::function<bool()> makeCurrent;
+    std::function<Placement(int screenWidth, int screenHeight)> place;
+    std::function<void()> present;
+  };
+  static std::shared_ptr<GlRenderer> CreateForWindow(WindowSurface window, std::string* error);
+
   void RenderFrame(engine::RenderSystem& scene) override;
   bool RenderCamera(engine::RenderSystem& scene, engine::Camera& camera) override;
   bool ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) override;
   bool ReadScreen(engine::Bitmap& out) override;
 
+  // The headless context; only for renderers made by CreateHeadless.
   const EglContext& context() const { return *context_; }
   // Draw calls the UI took in the last frame.
   int uiDrawCalls() const { return ui_->drawCalls(); }
@@ -60,8 +76,13 @@ class GlRenderer final : public engine::Renderer {
     bool drawn = false;
   };
 
-  GlRenderer(std::unique_ptr<EglContext> context, std::unique_ptr<MeshPipeline> pipeline,
-             std::unique_ptr<UiDrawer> ui, std::string fontError);
+  GlRenderer(std::unique_ptr<EglContext> context, WindowSurface window,
+             std::unique_ptr<MeshPipeline> pipeline, std::unique_ptr<UiDrawer> ui,
+             std::string fontError);
+  static std::shared_ptr<GlRenderer> Create(std::unique_ptr<EglContext> context,
+                                            WindowSurface window, std::string* error);
+  bool MakeCurrent();
+  void Present(const RenderTarget& screen);
   void Prune();
   RenderTarget& ScreenTarget(engine::World& world);
   TargetEntry* Target(engine::RenderTexture& texture);
@@ -72,6 +93,7 @@ class GlRenderer final : public engine::Renderer {
 
   // Declared first, so GPU objects below are released while it is still alive.
   std::unique_ptr<EglContext> context_;
+  WindowSurface window_;  // set instead of context_ when drawing into a window
   std::unique_ptr<MeshPipeline> pipeline_;
   std::unique_ptr<UiDrawer> ui_;
   std::string fontError_;  // logged once, at the first frame

@@ -1,0 +1,63 @@
+#include "apps/lumora/simulator.h"
+
+#include <cstdlib>
+
+#include "apps/lumora/app_status.h"
+#include "apps/lumora/desktop_app.h"
+#include "engine/input/input.h"
+#include "engine/ui/screen.h"
+#include "platform/audio/sdl_audio_output.h"
+#include "platform/render/gl_renderer.h"
+
+namespace lumora::desktop {
+
+namespace {
+
+constexpr const char* kTitle = "Lumora";
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+std::unique_ptr<Simulator> Simulator::Open(std::string* error) {
+  if (!HasDisplay()) {
+    if (error) *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  const engine::Screen screen;  // the window's shape is the phone's default screen
+  std::unique_ptr<Simulator> simulator(new Simulator());
+  simulator->window_ = platform::SdlWindow::Open(kTitle, screen.width, screen.height, error);
+  if (!simulator->window_) return nullptr;
+  simulator->renderer_ =
+      platform::GlRenderer::CreateForWindow(simulator->window_->Surface(), error);
+  if (!simulator->renderer_) return nullptr;
+  simulator->audio_ = platform::SdlAudioOutput::Open(&simulator->audioError_);
+  simulator->title_ = kTitle;
+  return simulator;
+}
+
+Simulator::~Simulator() = default;
+
+bool Simulator::BeforeFrame(DesktopApp& app) {
+  if (!input_)
+    input_ = std::make_unique<platform::WindowInput>(app.world().Global<engine::Input>());
+  const engine::Screen& screen = app.world().Global<engine::Screen>();
+  return window_->PumpEvents(*input_, screen.width, screen.height);
+}
+
+void Simulator::AfterFrame(DesktopApp& app) {
+  if (input_) input_->EndFrame();
+  const std::string states = CurrentStates(app.world());
+  const std::string title =
+      states.empty() ? std::string(kTitle) : std::string(kTitle) + " - " + states;
+  if (title != title_) {
+    title_ = title;
+    window_->SetTitle(title_);
+  }
+}
+
+}  // namespace lumora::desktop
