@@ -45,6 +45,10 @@ JsonDataSources DeviceJsonSources(engine::World& world, std::function<UserData*(
       if (!fs) return error = "no file system", false;
       return fs->WriteAtomically(fs->persistentDataPath() / name, bytes, error);
     };
+    s.cacheHas = [w](const std::string& name) {
+      auto* fs = engine::GetService<engine::FileSystem>(*w);
+      return fs && fs->Exists(fs->persistentDataPath() / name);
+    };
   }
   if (engine::GetService<engine::Preferences>(world)) {
     s.hasPreference = [w](const std::string& key) {

@@ -43,6 +43,59 @@ void JSONDataManager::ManagedAwake() {
   loadedToken_ = Listen(events.LoadComplete, [this](const std::string& d) { HandleDataLoaded(d); });
   errorToken_ = Listen(events.LoadError, [this](const std::string& e) { HandleDataError(e); });
   if (sources.hasPreference && sources.hasPreference(DATA_INIT_KEY)) firstSetup = false;
+  if (firstSetup) {
+    StartRoutine(RoutineFirstSetupCopy());
+    return;
+  }
+  LoadVersionData(false);
+}
+
+namespace {
+
+// One GET through the sources, awaited by a routine.
+engine::Routine Fetch(const JsonDataSources& sources, std::string url,
+                      std::shared_ptr<FetchReply> reply) {
+  sources.get(url, [reply](bool ok, std::string text) {
+    reply->done = true;
+    reply->ok = ok;
+    reply->text = std::move(text);
+  });
+  engine::WaitUntil replied([reply] { return reply->done; });
+  co_await replied;
+}
+
+}  // namespace
+
+engine::Routine JSONDataManager::RoutineFirstSetupCopy() {
+  if (sources.get && sources.writeCache && sources.cacheHas) {
+    auto list = std::make_shared<FetchReply>();
+    engine::Routine fetchList =
+        Fetch(sources, sources.streamingAssetsUrl + "/" + resourcesList, list);
+    co_await fetchList;
+    if (!list->ok) log().Warning("No " + resourcesList + " to copy: " + list->text);
+    std::size_t start = 0;
+    const std::string& text = list->ok ? list->text : std::string();
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      std::erase(line, '\r');
+      if (line.empty()) continue;
+      const std::string name = sdkResourceFolder.empty() ? line : sdkResourceFolder + "/" + line;
+      if (sources.cacheHas(name)) continue;
+      const std::string source = sources.streamingAssetsUrl + "/" + name;
+      const std::string destination = sources.persistentDataPath + "/" + name;
+      log().Info("copying from " + source + " to " + destination);
+      auto file = std::make_shared<FetchReply>();
+      engine::Routine fetchFile = Fetch(sources, source, file);
+      co_await fetchFile;
+      std::string error;
+      if (!file->ok || !sources.writeCache(name, file->text, error)) {
+        log().Error("Could not copy " + source + ": " + (file->ok ? error : file->text));
+      }
+    }
+  }
   LoadVersionData(false);
 }
 

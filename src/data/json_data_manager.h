@@ -60,9 +60,15 @@ class JSONDataManager : public engine::Component {
   DataVersions dataVersions;
   LoadingState state = LoadingState::IDLE;
   bool firstSetup = true;
+  // The first-setup copy: a packaged text file listing, one a line, the face-tracking SDK's
+  // resource files, which are copied from the packaged folder's `sdkResourceFolder` to the
+  // same folder under the persistent data. Authored.
+  std::string resourcesList = "ResourcesList";
+  std::string sdkResourceFolder;
 
   void ManagedAwake();
   void LoadVersionData(bool forceLocal);
+  engine::Routine RoutineFirstSetupCopy();
   void LoadTranslations(bool forceLocal);
   void LoadContentData(bool forceLocal);
   void HandleDataLoaded(const std::string& data);

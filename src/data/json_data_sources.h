@@ -17,6 +17,8 @@ struct JsonDataSources {
   // Replaces the cached file `name` in the persistent-data folder all at once.
   std::function<bool(const std::string& name, std::string_view bytes, std::string& error)>
       writeCache;
+  // Whether the persistent-data folder already has the file `name`.
+  std::function<bool(const std::string& name)> cacheHas;
   // The packaged files, as a URL base ("file:///…/packaged", "jar:file://…").
   std::string streamingAssetsUrl;
   // The persistent-data folder, as a path.

@@ -127,10 +127,12 @@ TEST(DeviceSourcesTest, FirstRunReadsThePackageCachesItAndMergesTheContent) {
   DeviceRig rig;
   rig.data->ManagedAwake();
   rig.runner.RunFrames(10);
-  // The remote location is down: every file falls back to the packaged copy.
+  // A first run reads the packaged resource list first (there is none here); then, the remote
+  // location being down, every file falls back to the packaged copy.
   EXPECT_THAT(rig.web->asked,
-              ElementsAre("http://remote/versions.json", "file:///pkg/versions.json",
-                          "file:///pkg/copy.json", "file:///pkg/content.json"));
+              ElementsAre("file:///pkg/ResourcesList", "http://remote/versions.json",
+                          "file:///pkg/versions.json", "file:///pkg/copy.json",
+                          "file:///pkg/content.json"));
   EXPECT_EQ(rig.initialised, 1);
   EXPECT_EQ(rig.files->written.at("/data/copy.json"), kCopy);
   EXPECT_EQ(rig.files->written.at("/data/content.json"), kContent);
@@ -148,8 +150,9 @@ TEST(DeviceSourcesTest, NewerRemoteVersionsAreFetchedAndStoredInTheProgress) {
   rig.data->ManagedAwake();
   rig.runner.RunFrames(10);
   EXPECT_EQ(rig.initialised, 1);
-  EXPECT_THAT(rig.web->asked, ElementsAre("http://remote/versions.json", "http://remote/copy.json",
-                                          "file:///pkg/content.json"));
+  EXPECT_THAT(rig.web->asked,
+              ElementsAre("file:///pkg/ResourcesList", "http://remote/versions.json",
+                          "http://remote/copy.json", "file:///pkg/content.json"));
   EXPECT_EQ(rig.data->userData->copyVersion, 3);
   // Saved with the record: a restart reads it back.
   EXPECT_EQ(UserData::GetUserData(*rig.prefs, rig.world.log()).copyVersion, 3);
@@ -176,6 +179,23 @@ TEST(DeviceSourcesTest, AppTrackingReportsThroughTheBridgeUnlessATestSetsAHost) 
   tested.TrackScreenEntry(AppScreen::Carousel);
   EXPECT_THAT(own, ElementsAre("carousel_main"));
   EXPECT_EQ(host->calls().size(), 1u);
+}
+
+TEST(DeviceSourcesTest, TheFirstSetupCopiesTheListedResourcesOnce) {
+  DeviceRig rig;
+  rig.json->sdkResourceFolder = "face";
+  rig.web->files["file:///pkg/ResourcesList"] = "model.bin\r\n\nlandmarks.dat\n";
+  rig.web->files["file:///pkg/face/model.bin"] = "MODEL";
+  rig.web->files["file:///pkg/face/landmarks.dat"] = "MARKS";
+  rig.files->written["/data/face/landmarks.dat"] = "KEPT";  // already there: left alone
+  engine::LogCapture capture(rig.world.log());
+  rig.data->ManagedAwake();
+  rig.runner.RunFrames(10);
+  EXPECT_EQ(rig.files->written.at("/data/face/model.bin"), "MODEL");
+  EXPECT_EQ(rig.files->written.at("/data/face/landmarks.dat"), "KEPT");
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Info,
+                               "copying from file:///pkg/face/model.bin to /data/face/model.bin"));
+  EXPECT_EQ(rig.initialised, 1) << "the load goes on after the copy";
 }
 
 }  // namespace
