@@ -1,4 +1,5 @@
 #include "platform/catalog/catalog_content_loaders.h"
+#include "support/table_fetcher.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -42,33 +43,7 @@ class Painter : public engine::Component {
   }
 };
 
-// Answers every GET at once from a table of bodies; unknown URLs fail.
-class TableFetcher : public Fetcher {
- public:
-  class Done : public Fetch {
-   public:
-    explicit Done(std::optional<std::string> body) : body_(std::move(body)) {}
-    bool done() const override { return true; }
-    bool ok() const override { return body_.has_value(); }
-    std::string error() const override { return body_ ? "" : "HTTP 404"; }
-    std::int64_t bytesReceived() const override {
-      return body_ ? static_cast<std::int64_t>(body_->size()) : 0;
-    }
-    std::string_view bodySoFar() const override {
-      return body_ ? std::string_view(*body_) : std::string_view();
-    }
-    std::string TakeBody() override { return body_ ? std::move(*body_) : std::string(); }
-
-   private:
-    std::optional<std::string> body_;
-  };
-  std::shared_ptr<Fetch> Get(const std::string& url) override {
-    auto it = bodies.find(url);
-    return std::make_shared<Done>(it == bodies.end() ? std::nullopt
-                                                     : std::optional<std::string>(it->second));
-  }
-  std::map<std::string, std::string> bodies;
-};
+using ::lumora::testing::TableFetcher;
 
 constexpr const char* kCatalogUrl = "https://cdn.test/catalog.json";
 

@@ -15,6 +15,7 @@
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
 #include "platform/crypto/sha256.h"
+#include "support/table_fetcher.h"
 #include "tests/platform/catalog/media_fixtures.h"
 
 namespace lumora::platform {
@@ -24,32 +25,7 @@ namespace fs = std::filesystem;
 using engine::FrameRunner;
 using engine::Rgba8;
 
-class TableFetcher : public Fetcher {
- public:
-  class Done : public Fetch {
-   public:
-    explicit Done(std::optional<std::string> body) : body_(std::move(body)) {}
-    bool done() const override { return true; }
-    bool ok() const override { return body_.has_value(); }
-    std::string error() const override { return body_ ? "" : "HTTP 404"; }
-    std::int64_t bytesReceived() const override {
-      return body_ ? static_cast<std::int64_t>(body_->size()) : 0;
-    }
-    std::string_view bodySoFar() const override {
-      return body_ ? std::string_view(*body_) : std::string_view();
-    }
-    std::string TakeBody() override { return body_ ? std::move(*body_) : std::string(); }
-
-   private:
-    std::optional<std::string> body_;
-  };
-  std::shared_ptr<Fetch> Get(const std::string& url) override {
-    auto it = bodies.find(url);
-    return std::make_shared<Done>(it == bodies.end() ? std::nullopt
-                                                     : std::optional<std::string>(it->second));
-  }
-  std::map<std::string, std::string> bodies;
-};
+using ::lumora::testing::TableFetcher;
 
 constexpr Rgba8 kGreen{0, 135, 81, 255};
 constexpr Rgba8 kWhite{255, 255, 255, 255};
