@@ -87,15 +87,19 @@ void BM_CatalogDownload(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The same files fetched by the curl command-line tool from the same server, for comparison.
+// The same files fetched by the curl command-line tool from the same server into files, with
+// the same number of connections at a time, for comparison (curl checks no hash).
 void BM_CurlFetchBaseline(benchmark::State& state) {
   RemoteFolder folder("curl", 20, 2500000);
   DevServer server({folder.root / "remote", "127.0.0.1", 0, {}});
   std::string error;
   if (!server.Start(error)) return state.SkipWithError(error.c_str());
-  std::string command = "curl -s --parallel";
-  for (const auto& f : folder.files) command += " -o /dev/null " + server.baseUrl() + f;
+  const fs::path out = folder.root / "curl-out";
+  std::string command =
+      "curl -s --parallel --parallel-max 6 --create-dirs --output-dir " + out.string();
+  for (const auto& f : folder.files) command += " -o " + f + " " + server.baseUrl() + f;
   for (auto _ : state) {
+    fs::remove_all(out);
     if (std::system(command.c_str()) != 0) return state.SkipWithError("curl failed");
   }
   state.SetBytesProcessed(state.iterations() * folder.total);

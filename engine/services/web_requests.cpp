@@ -26,6 +26,11 @@ void WebRequest::OnCompleted(Handler handler) {
 void WebRequest::ReportProgress(std::uint64_t downloaded, std::uint64_t total) {
   downloaded_ = downloaded;
   total_ = total;
+  // Room for the announced body at once, so a large download is not copied as it grows; an
+  // announcement beyond any real bundle or video is not believed up front.
+  constexpr std::uint64_t kMaxReserve = 64u << 20;
+  if (total > body_.capacity() && total <= kMaxReserve)
+    body_.reserve(static_cast<std::size_t>(total));
 }
 
 void WebRequest::Finish(bool networkError, std::string error) {

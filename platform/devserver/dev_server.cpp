@@ -220,7 +220,11 @@ bool DevServer::Start(std::string& error) {
       }
       return;
     }
-    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Whole-file read in one go; a character-by-character read costs more than the transfer.
+    in.seekg(0, std::ios::end);
+    std::string body(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0, std::ios::beg);
+    in.read(body.data(), static_cast<std::streamsize>(body.size()));
     send(req, res, std::move(body), ContentType(relative));
   });
 

@@ -40,6 +40,10 @@ CurlWebRequests::CurlWebRequests() : CurlWebRequests(Options{}) {}
 CurlWebRequests::CurlWebRequests(Options options) : options_(std::move(options)) {
   GlobalInit();
   multi_ = curl_multi_init();
+  // At most six connections to one host, as browsers do; further transfers queue. Opening
+  // dozens at once overflows small listen queues (the dev server's is five), and a dropped
+  // connection attempt costs a one-second retransmit.
+  curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
 }
 
 CurlWebRequests::~CurlWebRequests() {
