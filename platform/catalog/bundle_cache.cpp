@@ -16,8 +16,8 @@ BundleCache::BundleCache(fs::path directory) : directory_(std::move(directory)) 
   fs::create_directories(directory_, ec);
 }
 
-fs::path BundleCache::PathOf(const CatalogBundle& bundle) const {
-  return directory_ / (bundle.sha256 + ".bundle");
+fs::path BundleCache::PathIn(const fs::path& directory, const CatalogBundle& bundle) {
+  return directory / (bundle.sha256 + ".bundle");
 }
 
 bool BundleCache::IsCached(const CatalogBundle& bundle) {
@@ -42,11 +42,13 @@ bool BundleCache::IsCached(const CatalogBundle& bundle) {
 }
 
 bool BundleCache::Store(const CatalogBundle& bundle, std::string_view bytes, std::string& error) {
-  return StoreHashed(bundle, bytes, Sha256Hex(bytes), error);
+  if (!CheckAndWrite(bundle, bytes, directory_, error)) return false;
+  MarkVerified(bundle);
+  return true;
 }
 
-bool BundleCache::StoreHashed(const CatalogBundle& bundle, std::string_view bytes,
-                              const std::string& sha256, std::string& error) {
+bool BundleCache::CheckAndWrite(const CatalogBundle& bundle, std::string_view bytes,
+                                const fs::path& directory, std::string& error) {
   if (!IsSha256Hex(bundle.sha256)) {
     error = "bundle '" + bundle.id + "' has no valid SHA-256";
     return false;
@@ -56,15 +58,13 @@ bool BundleCache::StoreHashed(const CatalogBundle& bundle, std::string_view byte
             " bytes, the catalog says " + std::to_string(bundle.size);
     return false;
   }
-  if (sha256 != bundle.sha256) {
+  if (Sha256Hex(bytes) != bundle.sha256) {
     error = "bundle '" + bundle.id + "' does not match its SHA-256";
     return false;
   }
   // Every cached file is hashed again once per run before it counts, so it need not be
   // flushed: a crash may cost the download, never a damaged bundle taken for good.
-  if (!WriteFileAtomically(PathOf(bundle), bytes, error, Durability::NoFlush)) return false;
-  verified_.insert(bundle.sha256);
-  return true;
+  return WriteFileAtomically(PathIn(directory, bundle), bytes, error, Durability::NoFlush);
 }
 
 std::optional<std::string> BundleCache::Read(const CatalogBundle& bundle) {

@@ -22,16 +22,22 @@ class BundleCache {
   // Checks `bytes` against the bundle's size and hash, then writes them atomically
   // (temporary file, flush, rename). On a mismatch nothing is stored and `error` says why.
   bool Store(const CatalogBundle& bundle, std::string_view bytes, std::string& error);
-  // The same, for bytes whose hash the caller computed as they arrived.
-  bool StoreHashed(const CatalogBundle& bundle, std::string_view bytes, const std::string& sha256,
-                   std::string& error);
+  // Store without the bookkeeping, safe on any thread: checks `bytes` and writes the file
+  // under `directory`. The caller then marks the bundle verified (on the cache's thread).
+  static bool CheckAndWrite(const CatalogBundle& bundle, std::string_view bytes,
+                            const std::filesystem::path& directory, std::string& error);
+  void MarkVerified(const CatalogBundle& bundle) { verified_.insert(bundle.sha256); }
   // The cached bytes of a bundle that IsCached.
   std::optional<std::string> Read(const CatalogBundle& bundle);
   // Deletes every cached bundle.
   void Clear();
 
  private:
-  std::filesystem::path PathOf(const CatalogBundle& bundle) const;
+  static std::filesystem::path PathIn(const std::filesystem::path& directory,
+                                      const CatalogBundle& bundle);
+  std::filesystem::path PathOf(const CatalogBundle& bundle) const {
+    return PathIn(directory_, bundle);
+  }
 
   std::filesystem::path directory_;
   std::set<std::string> verified_;  // hashes checked in this run

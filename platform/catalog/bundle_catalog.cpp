@@ -1,12 +1,13 @@
 #include "platform/catalog/bundle_catalog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <system_error>
 
 #include "engine/core/log.h"
-#include "platform/crypto/sha256.h"
 #include "platform/files/atomic_file.h"
 
 namespace lumora::platform {
@@ -70,17 +71,9 @@ struct BundleCatalog::Download {
   const CatalogBundle* bundle = nullptr;
   std::shared_ptr<Fetch> fetch;
   bool finished = false;
-  // Hashed as it arrives, so checking a finished download costs nothing extra.
-  std::unique_ptr<Sha256> hash = std::make_unique<Sha256>();
-  std::size_t hashed = 0;
-
-  void HashArrived() {
-    const std::string_view body = fetch->bodySoFar();
-    if (body.size() > hashed) {
-      hash->Update(body.substr(hashed));
-      hashed = body.size();
-    }
-  }
+  // Checking (size, SHA-256) and writing a finished download run on a worker thread, so the
+  // main thread goes on receiving the others; the result is picked up in a later poll.
+  std::future<std::string> stored;  // the error, empty on success
 };
 
 struct BundleCatalog::Request {
@@ -360,7 +353,10 @@ bool BundleCatalog::StartDownload(Request& request) {
       Fail(request, "bundle '" + b->id + "': " + why);
       return false;
     }
-    request.downloads.push_back({b, fetcher_->Get(url), false});
+    Download download;
+    download.bundle = b;
+    download.fetch = fetcher_->Get(url);
+    request.downloads.push_back(std::move(download));
     request.total += b->size;
   }
   request.op->ReportDownload(0, request.total);
@@ -369,31 +365,51 @@ bool BundleCatalog::StartDownload(Request& request) {
 
 // True once every download has finished and been stored; on a failure the request fails.
 bool BundleCatalog::AdvanceDownload(Request& request) {
-  std::int64_t received = 0;
-  bool all = true;
+  // Each finished download is checked and written on a worker while the others still arrive.
+  bool receiving = false;
   for (Download& d : request.downloads) {
-    if (d.finished) {
-      received += d.bundle->size;
-      continue;
-    }
-    d.HashArrived();
+    if (d.finished || d.stored.valid()) continue;
     if (!d.fetch->done()) {
-      received += std::min<std::int64_t>(d.fetch->bytesReceived(), d.bundle->size);
-      all = false;
+      receiving = true;
       continue;
     }
     if (!d.fetch->ok()) {
       Fail(request, "bundle '" + d.bundle->id + "' could not be downloaded: " + d.fetch->error());
       return false;
     }
-    std::string error;
-    if (!cache_.StoreHashed(*d.bundle, d.fetch->TakeBody(), d.hash->FinishHex(), error)) {
-      Fail(request, error);
-      return false;
+    d.stored = std::async(std::launch::async, [bundle = *d.bundle, body = d.fetch->TakeBody(),
+                                               directory = cache_.directory()] {
+      std::string error;
+      BundleCache::CheckAndWrite(bundle, body, directory, error);
+      return error;
+    });
+  }
+  // With nothing left to receive, this poll waits for the last checks, so the request ends in
+  // the frame its last byte arrived (and tests see the same frames every run).
+  if (!receiving) {
+    for (Download& d : request.downloads) {
+      if (d.stored.valid()) d.stored.wait();
     }
-    d.finished = true;
-    d.fetch.reset();
-    received += d.bundle->size;
+  }
+  std::int64_t received = 0;
+  bool all = true;
+  for (Download& d : request.downloads) {
+    if (!d.finished && d.stored.valid() &&
+        d.stored.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      if (std::string error = d.stored.get(); !error.empty()) {
+        Fail(request, error);
+        return false;
+      }
+      cache_.MarkVerified(*d.bundle);
+      d.finished = true;
+      d.fetch.reset();
+    }
+    if (d.finished || d.stored.valid()) {
+      received += d.bundle->size;
+    } else {
+      received += std::min<std::int64_t>(d.fetch->bytesReceived(), d.bundle->size);
+    }
+    all = all && d.finished;
   }
   request.op->ReportDownload(received, request.total);
   return all;

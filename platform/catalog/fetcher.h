@@ -17,8 +17,6 @@ class Fetch {
   // Why it failed: the network error or the status.
   virtual std::string error() const = 0;
   virtual std::int64_t bytesReceived() const = 0;
-  // The body as far as it has arrived (so it can be hashed while the rest comes).
-  virtual std::string_view bodySoFar() const = 0;
   virtual std::string TakeBody() = 0;
 };
 

@@ -16,7 +16,6 @@ class WebFetch final : public Fetch {
   std::int64_t bytesReceived() const override {
     return static_cast<std::int64_t>(request_->downloadedBytes());
   }
-  std::string_view bodySoFar() const override { return request_->body(); }
   std::string TakeBody() override { return request_->TakeBody(); }
 
  private:

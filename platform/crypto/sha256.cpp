@@ -38,18 +38,6 @@ std::string Finish(EVP_MD_CTX* ctx) {
 
 }  // namespace
 
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-  EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr);
-}
-
-Sha256::~Sha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
-
-void Sha256::Update(std::string_view bytes) {
-  EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes.data(), bytes.size());
-}
-
-std::string Sha256::FinishHex() { return Finish(static_cast<EVP_MD_CTX*>(context_)); }
-
 std::string Sha256Hex(std::string_view bytes) {
   Context ctx = NewContext();
   EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size());

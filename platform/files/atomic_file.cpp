@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -38,9 +39,15 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::stri
     error = "cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : "");
     return false;
   }
-  // One fixed name per target: a crash leaves at most one stale partial file, which the next
-  // write of that target replaces.
-  const fs::path partial = folder / ("." + path.filename().string() + ".partial");
+  // Flushed files get one fixed partial name per target: a crash leaves at most one stale
+  // partial file, which the next write of that target replaces. Unflushed ones (the bundle
+  // cache, written from worker threads, where two downloads of one bundle may overlap) get a
+  // name of their own per write.
+  static std::atomic<unsigned> writes{0};
+  const std::string suffix = durability == Durability::Flush
+                                 ? std::string(".partial")
+                                 : ".partial-" + std::to_string(writes++);
+  const fs::path partial = folder / ("." + path.filename().string() + suffix);
   const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = Reason("cannot create", partial, errno);

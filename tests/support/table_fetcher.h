@@ -23,9 +23,6 @@ class TableFetcher : public platform::Fetcher {
     std::int64_t bytesReceived() const override {
       return body_ ? static_cast<std::int64_t>(body_->size()) : 0;
     }
-    std::string_view bodySoFar() const override {
-      return body_ ? std::string_view(*body_) : std::string_view();
-    }
     std::string TakeBody() override { return body_ ? std::move(*body_) : std::string(); }
 
    private:

@@ -33,9 +33,6 @@ class FakeFetcher : public Fetcher {
     std::int64_t bytesReceived() const override {
       return static_cast<std::int64_t>(reply_.body.size()) * std::min(polls_, steps_) / steps_;
     }
-    std::string_view bodySoFar() const override {
-      return std::string_view(reply_.body).substr(0, static_cast<std::size_t>(bytesReceived()));
-    }
     std::string TakeBody() override { return std::move(reply_.body); }
     void Tick() { ++polls_; }
 
