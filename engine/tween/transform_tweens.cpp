@@ -30,24 +30,30 @@ TweenHandle ToOn(Transform& t, std::function<T()> get, std::function<void(T)> se
 
 TweenEngine& TweensOf(const Transform& t) { return t.sceneObject().world().Global<TweenEngine>(); }
 
+// One axis of a vector the transform reads and writes through `get` and `set`.
+template <class Get, class Set>
+TweenHandle AxisTween(Transform& t, Axis axis, Get get, Set set, float to, float duration) {
+  return ToOn<float>(
+      t,
+      [&t, axis, get] {
+        Vector3 p = (t.*get)();
+        return AxisOf(p, axis);
+      },
+      [&t, axis, get, set](float v) {
+        Vector3 p = (t.*get)();
+        AxisOf(p, axis) = v;
+        (t.*set)(p);
+      },
+      to, duration);
+}
+
 TweenHandle DoMove(Transform& t, Vector3 to, float duration) {
   return ToOn<Vector3>(
       t, [&t] { return t.position(); }, [&t](Vector3 v) { t.SetPosition(v); }, to, duration);
 }
 
 TweenHandle DoMoveAxis(Transform& t, Axis axis, float to, float duration) {
-  return ToOn<float>(
-      t,
-      [&t, axis] {
-        Vector3 p = t.position();
-        return AxisOf(p, axis);
-      },
-      [&t, axis](float v) {
-        Vector3 p = t.position();
-        AxisOf(p, axis) = v;
-        t.SetPosition(p);
-      },
-      to, duration);
+  return AxisTween(t, axis, &Transform::position, &Transform::SetPosition, to, duration);
 }
 
 TweenHandle DoLocalMove(Transform& t, Vector3 to, float duration) {
@@ -57,18 +63,7 @@ TweenHandle DoLocalMove(Transform& t, Vector3 to, float duration) {
 }
 
 TweenHandle DoLocalMoveAxis(Transform& t, Axis axis, float to, float duration) {
-  return ToOn<float>(
-      t,
-      [&t, axis] {
-        Vector3 p = t.localPosition();
-        return AxisOf(p, axis);
-      },
-      [&t, axis](float v) {
-        Vector3 p = t.localPosition();
-        AxisOf(p, axis) = v;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
+  return AxisTween(t, axis, &Transform::localPosition, &Transform::SetLocalPosition, to, duration);
 }
 
 TweenHandle DoScale(Transform& t, Vector3 to, float duration) {
@@ -81,18 +76,7 @@ TweenHandle DoScale(Transform& t, float to, float duration) {
 }
 
 TweenHandle DoScaleAxis(Transform& t, Axis axis, float to, float duration) {
-  return ToOn<float>(
-      t,
-      [&t, axis] {
-        Vector3 s = t.localScale();
-        return AxisOf(s, axis);
-      },
-      [&t, axis](float v) {
-        Vector3 s = t.localScale();
-        AxisOf(s, axis) = v;
-        t.SetLocalScale(s);
-      },
-      to, duration);
+  return AxisTween(t, axis, &Transform::localScale, &Transform::SetLocalScale, to, duration);
 }
 
 TweenHandle DoRotate(Transform& t, Vector3 eulerTo, float duration) {

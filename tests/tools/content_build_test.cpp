@@ -1,3 +1,4 @@
+#include "support/table_fetcher.h"
 #include "tools/lumora-content/build.h"
 
 #include <gtest/gtest.h>
@@ -50,20 +51,7 @@ std::map<std::string, std::string> ReadTree(const fs::path& root) {
 class FolderFetcher : public platform::Fetcher {
  public:
   explicit FolderFetcher(fs::path root) : root_(std::move(root)) {}
-  class Done : public platform::Fetch {
-   public:
-    explicit Done(std::optional<std::string> body) : body_(std::move(body)) {}
-    bool done() const override { return true; }
-    bool ok() const override { return body_.has_value(); }
-    std::string error() const override { return body_ ? "" : "HTTP 404"; }
-    std::int64_t bytesReceived() const override {
-      return body_ ? static_cast<std::int64_t>(body_->size()) : 0;
-    }
-    std::string TakeBody() override { return body_ ? std::move(*body_) : std::string(); }
-
-   private:
-    std::optional<std::string> body_;
-  };
+  using Done = ::lumora::testing::TableFetcher::Done;
   std::shared_ptr<platform::Fetch> Get(const std::string& url) override {
     const std::string prefix = "https://cdn.test/";
     std::ifstream in(root_ / url.substr(prefix.size()), std::ios::binary);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/audio/audio_test_support.h"
-#include "engine/audio/audio_types.h"
 #include "engine/audio/music_timing_source.h"
 #include "engine/content/asset_loader.h"
 #include "engine/content/engine_types.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_types.h"
 #include "engine/content/asset_loader.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/type_registry.h"
@@ -14,7 +13,6 @@
 #include "engine/ui/button.h"
 #include "src/framework/audio_button.h"
 #include "src/framework/audio_manager_data.h"
-#include "src/framework/audio_types.h"
 #include "src/framework/background_music.h"
 #include "src/framework/framework_types.h"
 
