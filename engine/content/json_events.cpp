@@ -68,10 +68,11 @@ class Adapter {
     double d = 0;
     const auto [ptr, ec] = std::from_chars(s, end, d);
     if (ec == std::errc::result_out_of_range) {
-      // Too small underflows to zero, as strtod does; too large is refused. A number this far
-      // out has an exponent, and its sign tells the two apart.
+      // Too small underflows to zero, as strtod does, and so does a zero mantissa with any
+      // exponent ("0e999"); too large is refused.
       const char* e = std::find_if(s, end, [](char c) { return c == 'e' || c == 'E'; });
-      if (e == end || e + 1 == end || e[1] != '-') return false;
+      const bool zero = std::all_of(s, e, [](char c) { return c == '-' || c == '0' || c == '.'; });
+      if (!zero && (e == end || e + 1 == end || e[1] != '-')) return false;
       d = *s == '-' ? -0.0 : 0.0;
     } else if (ec != std::errc() || ptr != end) {
       return false;
@@ -106,7 +107,7 @@ class Adapter {
 
 }  // namespace
 
-bool ReadJsonEvents(std::string_view text, Sax& sax) {
+bool ReadJsonEvents(std::string_view text, Sax& sax, const std::function<Sax&()>& restart) {
   // The library skips a leading byte order mark; RapidJSON's plain streams do not.
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
   rapidjson::MemoryStream stream(text.data(), text.size());
@@ -117,7 +118,11 @@ bool ReadJsonEvents(std::string_view text, Sax& sax) {
   constexpr unsigned kFlags = rapidjson::kParseIterativeFlag |
                               rapidjson::kParseValidateEncodingFlag |
                               rapidjson::kParseNumbersAsStringsFlag;
-  return !reader.Parse<kFlags>(stream, adapter).IsError();
+  const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, adapter);
+  if (result.Code() == rapidjson::kParseErrorNumberTooBig && restart) {
+    return nlohmann::json::sax_parse(text, &restart());
+  }
+  return !result.IsError();
 }
 
 }  // namespace lumora::engine

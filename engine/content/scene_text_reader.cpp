@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 #include "engine/content/content_loading.h"
 #include "engine/content/json_events.h"
 #include "engine/content/scene_plan.h"
@@ -162,13 +164,17 @@ std::shared_ptr<ScenePlan> ScenePlan::Parse(
     std::string_view text, ResolveContext& cx,
     const std::function<bool(std::vector<std::string>)>& beforeFields) {
   auto plan = std::make_shared<ScenePlan>();
-  Reader reader(*plan, cx.registry());
-  if (!ReadJsonEvents(text, reader)) return cx.Fail("not valid JSON"), nullptr;
-  if (reader.repeatedObjects()) return Resolve(nlohmann::json::parse(text), cx);
-  if (!reader.streamed()) return Resolve(reader.top(), cx);
-  if (!CheckHeader(reader.top(), false, cx)) return nullptr;
+  std::optional<Reader> reader(std::in_place, *plan, cx.registry());
+  const auto restart = [&]() -> nlohmann::json_sax<nlohmann::json>& {
+    plan = std::make_shared<ScenePlan>();
+    return reader.emplace(*plan, cx.registry());
+  };
+  if (!ReadJsonEvents(text, *reader, restart)) return cx.Fail("not valid JSON"), nullptr;
+  if (reader->repeatedObjects()) return Resolve(nlohmann::json::parse(text), cx);
+  if (!reader->streamed()) return Resolve(reader->top(), cx);
+  if (!CheckHeader(reader->top(), false, cx)) return nullptr;
   PathScope scope(cx, "objects");
-  if (!cx.Adopt(reader.objectsContext()) || !plan->LinkParents(cx)) return nullptr;
+  if (!cx.Adopt(reader->objectsContext()) || !plan->LinkParents(cx)) return nullptr;
   if (beforeFields) {
     std::vector<std::string> keys;
     for (const auto& components : plan->pending_) {

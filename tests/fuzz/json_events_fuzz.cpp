@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,10 +65,11 @@ class Collector final : public nlohmann::json_sax<nlohmann::json> {
 // give the same document.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Collector ours;
-  const bool accepted = lumora::engine::ReadJsonEvents(text, ours);
+  std::optional<Collector> ours(std::in_place);
+  const bool accepted = lumora::engine::ReadJsonEvents(
+      text, *ours, [&]() -> nlohmann::json_sax<nlohmann::json>& { return ours.emplace(); });
   const auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (accepted == doc.is_discarded() || (accepted && ours.root != doc)) {
+  if (accepted == doc.is_discarded() || (accepted && ours->root != doc)) {
     std::fprintf(stderr, "event reader and library disagree\n");
     std::abort();
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <string_view>
 
@@ -143,17 +145,22 @@ constexpr std::string_view kTexts[] = {"0\0\0\0"sv,
                                        "[nan]",
                                        "[Infinity]",
                                        "['a']",
-                                       "[\"\\u00\"]"};
+                                       "[\"\\u00\"]",
+                                       "0e999",
+                                       "-0.0e400"};
 
 TEST(JsonEventsTest, ReadsTextAsTheLibraryParserDoes) {
   for (std::string_view text : kTexts) {
     SCOPED_TRACE(nlohmann::json(std::string(text))
                      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     EventLog library;
-    EventLog ours;
+    std::optional<EventLog> ours(std::in_place);
     const bool accepted = nlohmann::json::sax_parse(text, &library);
-    EXPECT_EQ(ReadJsonEvents(text, ours), accepted);
-    if (accepted) EXPECT_EQ(ours.log, library.log);
+    EXPECT_EQ(
+        ReadJsonEvents(text, *ours,
+                       [&]() -> nlohmann::json_sax<nlohmann::json>& { return ours.emplace(); }),
+        accepted);
+    if (accepted) EXPECT_EQ(ours->log, library.log);
   }
 }
 
