@@ -14,10 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Reason(const std::string& what, const fs::path& path, int err) {
-  return what + " " + path.string() + ": " + std::strerror(err);
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -29,6 +25,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string ErrnoReason(const std::string& what, const fs::path& path, int err) {
+  return what + " " + path.string() + ": " + std::strerror(err);
+}
 
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string& error,
                          Durability durability) {
@@ -50,18 +50,18 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::stri
   const fs::path partial = folder / ("." + path.filename().string() + suffix);
   const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = Reason("cannot create", partial, errno);
+    error = ErrnoReason("cannot create", partial, errno);
     return false;
   }
   if (!WriteAll(fd, bytes) || (durability == Durability::Flush && ::fsync(fd) != 0)) {
-    error = Reason("cannot write", partial, errno);
+    error = ErrnoReason("cannot write", partial, errno);
     ::close(fd);
     ::unlink(partial.c_str());
     return false;
   }
   ::close(fd);
   if (::rename(partial.c_str(), path.c_str()) != 0) {
-    error = Reason("cannot replace", path, errno);
+    error = ErrnoReason("cannot replace", path, errno);
     ::unlink(partial.c_str());
     return false;
   }

@@ -18,6 +18,9 @@ enum class Durability {
 // Replaces the whole file or leaves what was there: the bytes go to a partial file beside
 // the target and are renamed over it (missing folders are created). False with the reason
 // on failure.
+// "what path: strerror(err)", the form every file error of this layer takes.
+std::string ErrnoReason(const std::string& what, const std::filesystem::path& path, int err);
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string& error, Durability durability = Durability::Flush);
 

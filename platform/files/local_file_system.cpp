@@ -14,14 +14,6 @@ namespace lumora::platform {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Reason(const std::string& what, const fs::path& path, int err) {
-  return what + " " + path.string() + ": " + std::strerror(err);
-}
-
-}  // namespace
-
 LocalFileSystem::LocalFileSystem(fs::path persistentData, fs::path packaged)
     : persistent_(std::move(persistentData)), packaged_(std::move(packaged)) {}
 
@@ -57,7 +49,7 @@ std::optional<std::string> LocalFileSystem::ReadAll(const fs::path& path,
                                                     std::string& error) const {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = Reason("cannot open", path, errno);
+    error = ErrnoReason("cannot open", path, errno);
     return std::nullopt;
   }
   std::string out;
@@ -66,7 +58,7 @@ std::optional<std::string> LocalFileSystem::ReadAll(const fs::path& path,
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = Reason("cannot read", path, errno);
+      error = ErrnoReason("cannot read", path, errno);
       ::close(fd);
       return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "platform/render/gpu_mesh.h"
 
+#include "platform/render/color_bytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,10 +17,6 @@ struct MeshVertex {
   std::uint8_t color[4];
 };
 
-std::uint8_t ToByte(float channel) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
-
 }  // namespace
 
 GpuMesh::GpuMesh(const engine::MeshData& mesh)
@@ -33,7 +31,7 @@ GpuMesh::GpuMesh(const engine::MeshData& mesh)
     v = {{p.x, p.y, p.z},
          {n.x, n.y, n.z},
          {uv.x, uv.y},
-         {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+         {ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)}};
   }
   GLuint vao = 0, buffers[2] = {0, 0};
   glGenVertexArrays(1, &vao);

@@ -5,7 +5,7 @@
 namespace lumora::platform {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 300 es
+constexpr const char* kMeshVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -29,7 +29,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 300 es
+constexpr const char* kMeshFragmentShader = R"(#version 300 es
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
@@ -72,7 +72,7 @@ void main() {
 
 std::unique_ptr<MeshPipeline> MeshPipeline::Create(std::string* error) {
   std::optional<ShaderProgram> program =
-      ShaderProgram::Build(kVertexShader, kFragmentShader, error);
+      ShaderProgram::Build(kMeshVertexShader, kMeshFragmentShader, error);
   if (!program) return nullptr;
   const std::uint8_t white[4] = {255, 255, 255, 255};
   return std::unique_ptr<MeshPipeline>(

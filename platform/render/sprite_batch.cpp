@@ -1,5 +1,7 @@
 #include "platform/render/sprite_batch.h"
 
+#include "platform/render/color_bytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -8,7 +10,7 @@
 namespace lumora::platform {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 300 es
+constexpr const char* kSpriteVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -25,7 +27,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 300 es
+constexpr const char* kSpriteFragmentShader = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -34,10 +36,6 @@ uniform sampler2D uTexture;
 out vec4 oColor;
 void main() { oColor = mix(vec4(1.0), texture(uTexture, vUv), vTextured) * vColor; }
 )";
-
-std::uint8_t ToByte(float channel) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
 
 }  // namespace
 
@@ -49,7 +47,7 @@ SpriteQuad SpriteQuad::Rect(float x, float y, float width, float height) {
 
 std::unique_ptr<SpriteBatch> SpriteBatch::Create(std::string* error) {
   std::optional<ShaderProgram> program =
-      ShaderProgram::Build(kVertexShader, kFragmentShader, error);
+      ShaderProgram::Build(kSpriteVertexShader, kSpriteFragmentShader, error);
   if (!program) return nullptr;
   const std::uint8_t white[4] = {255, 255, 255, 255};
   return std::unique_ptr<SpriteBatch>(
@@ -119,8 +117,8 @@ void SpriteBatch::Draw(const SpriteQuad& quad, const GpuTexture* texture) {
   const engine::Vector2 bl = quad.corners[0], tl = quad.corners[1], tr = quad.corners[2],
                         br = quad.corners[3];
   const engine::Vector2 uvSize = quad.uvMax - quad.uvMin;
-  const std::uint8_t r = ToByte(quad.color.r), g = ToByte(quad.color.g), b = ToByte(quad.color.b),
-                     a = ToByte(quad.color.a);
+  const std::uint8_t r = ColorByte(quad.color.r), g = ColorByte(quad.color.g),
+                     b = ColorByte(quad.color.b), a = ColorByte(quad.color.a);
   for (const engine::Vector2 p : region.points) {
     // Bilinear, so that any parallelogram (and even a trapezoid) maps the fill correctly.
     const engine::Vector2 position =

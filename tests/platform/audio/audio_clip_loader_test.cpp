@@ -12,32 +12,24 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/frame_runner.h"
 #include "engine/core/services.h"
+#include "platform/audio/audio_test_data.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 
 namespace lumora::platform {
 namespace {
 
-std::vector<std::byte> ReadData(const std::string& file) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "../../data/audio" / file;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::byte> out(chars.size());
-  std::memcpy(out.data(), chars.data(), chars.size());
-  return out;
-}
-
 TEST(AudioClipLoader, DecodedClipsBecomeAssetsByGuidAndAddress) {
   engine::FrameRunner runner;
   engine::World& world = runner.world();
   std::string error;
-  EXPECT_EQ(engine::LoadAudioClipAsset(world, ReadData("tone_mono_8k.wav"), "tone", "g1",
-                                       "sounds/tone", error),
+  EXPECT_EQ(engine::LoadAudioClipAsset(world, testing::ReadAudioTestFile("tone_mono_8k.wav"),
+                                       "tone", "g1", "sounds/tone", error),
             nullptr);
   EXPECT_EQ(error, "audio clip 'tone': no audio decoder service");
 
   engine::ProvideService<engine::AudioDecoder>(world, std::make_shared<SndfileAudioDecoder>());
-  engine::AudioClip* clip = engine::LoadAudioClipAsset(world, ReadData("tone_stereo_22k.ogg"),
-                                                       "song", "g2", "sounds/song", error);
+  engine::AudioClip* clip = engine::LoadAudioClipAsset(
+      world, testing::ReadAudioTestFile("tone_stereo_22k.ogg"), "song", "g2", "sounds/song", error);
   ASSERT_NE(clip, nullptr) << error;
   EXPECT_EQ(world.assets().Find("sounds/song"), clip);
   EXPECT_EQ(world.assets().Find("g2"), clip);
@@ -52,7 +44,7 @@ TEST(AudioClipLoader, DecodedClipsBecomeAssetsByGuidAndAddress) {
   const Case cases[] = {
       {std::vector<std::byte>(64, std::byte{1}), "sounds/bad",
        "audio clip 'again': unsupported format (WAV or Ogg only)"},
-      {ReadData("tone_mono_8k.wav"), "sounds/song",
+      {testing::ReadAudioTestFile("tone_mono_8k.wav"), "sounds/song",
        "audio clip 'again': its guid or address is already in use"},
   };
   for (const auto& c : cases) {

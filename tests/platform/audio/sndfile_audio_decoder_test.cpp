@@ -11,18 +11,16 @@
 #include <limits>
 #include <vector>
 
+#include "platform/audio/audio_test_data.h"
+
 namespace lumora::platform {
 namespace {
 
 using Bytes = std::vector<std::byte>;
 
 Bytes ReadData(const std::string& file) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "../../data/audio" / file;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Bytes out(chars.size());
-  std::memcpy(out.data(), chars.data(), chars.size());
+  Bytes out = testing::ReadAudioTestFile(file);
+  EXPECT_FALSE(out.empty()) << file;
   return out;
 }
 

@@ -45,7 +45,7 @@ class Painter : public engine::Component {
 
 using ::lumora::testing::TableFetcher;
 
-constexpr const char* kCatalogUrl = "https://cdn.test/catalog.json";
+constexpr const char* kLoadersCatalogUrl = "https://cdn.test/catalog.json";
 
 // Two bundles: "shared" with a base palette, and "gallery" (depending on shared) with a scene
 // that refers to a palette and a template of its own bundle, which refer on into shared.
@@ -113,12 +113,12 @@ class CatalogContentLoadersTest : public ::testing::Test {
     c.AddEntry({"templates/frame", "", "template", "gallery", "templates/frame.template.json", {}});
     c.AddEntry({"", "guid-base", "asset", "shared", "base.asset.json", {}});
     c.AddEntry({"palettes/other", "", "asset", "other", "other.asset.json", {}});
-    fetcher->bodies[kCatalogUrl] = c.ToJson();
+    fetcher->bodies[kLoadersCatalogUrl] = c.ToJson();
   }
 
   std::unique_ptr<BundleCatalog> Make() {
     BundleCatalog::Options o;
-    o.catalogUrl = kCatalogUrl;
+    o.catalogUrl = kLoadersCatalogUrl;
     o.cacheDirectory = dir / "bundles";
     loaders = CatalogContentLoaders::Install(o, registry, runner.world());
     return std::make_unique<BundleCatalog>(runner.world(), fetcher, std::move(o));

@@ -6,7 +6,13 @@
 
 #include "engine/render/bitmap.h"
 
+namespace lumora::testing {}
+
 namespace lumora::platform::testing {
+
+// Platform tests name the shared test helpers (temporary folders, loopback servers) as
+// testing:: too, so this namespace does not hide them.
+using namespace ::lumora::testing;
 
 // Software GL differs from one Mesa build to the next in the last bits of filtering and
 // anti-aliasing; a pixel passes when every channel is within `channel` of the reference,

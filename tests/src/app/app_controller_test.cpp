@@ -9,9 +9,12 @@
 #include "src/app/app_controller.h"
 #include "src/app/native_bridge.h"
 #include "support/fake_catalog.h"
+#include "support/quit_recorder.h"
 
 namespace lumora {
 namespace {
+
+using testing::QuitRecorder;
 
 // A catalog whose downloads fail while `offline` is set.
 class FlakyCatalog : public testing::FakeCatalog {
@@ -24,11 +27,6 @@ class FlakyCatalog : public testing::FakeCatalog {
     op->Fail("no connection");
     return op;
   }
-};
-
-struct QuitRecorder : engine::Application {
-  int quits = 0;
-  void Quit() override { ++quits; }
 };
 
 // The app scene as code: controller, transition screen and error view; the main scene is a

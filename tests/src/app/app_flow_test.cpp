@@ -10,6 +10,7 @@
 #include "src/app/native_bridge_data.h"
 #include "src/data/data_manager.h"
 #include "src/data/experience_item_data.h"
+#include "support/quit_recorder.h"
 
 namespace lumora {
 namespace {
@@ -18,11 +19,7 @@ using engine::LogCapture;
 using engine::LogLevel;
 using ::testing::Contains;
 using ::testing::ElementsAre;
-
-struct QuitRecorder : engine::Application {
-  int quits = 0;
-  void Quit() override { ++quits; }
-};
+using testing::QuitRecorder;
 
 // The registry with the data manager and deep linker, over a preferences store that a second
 // fixture can share (a second launch).

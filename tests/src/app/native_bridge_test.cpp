@@ -15,20 +15,16 @@
 #include "engine/services/application.h"
 #include "engine/services/recording_host.h"
 #include "engine/services/service_pumps.h"
+#include "support/quit_recorder.h"
 
 namespace lumora {
 namespace {
 
 using engine::LogLevel;
 using engine::RecordingHost;
+using testing::QuitRecorder;
 using Call = RecordingHost::Call;
 using Opt = std::optional<std::string>;
-
-class QuitRecorder final : public engine::Application {
- public:
-  void Quit() override { ++quits; }
-  int quits = 0;
-};
 
 class NativeBridgeTest : public ::testing::Test {
  protected:

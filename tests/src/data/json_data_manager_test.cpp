@@ -15,7 +15,7 @@ namespace {
 using engine::FrameRunner;
 using engine::LogCapture;
 using engine::LogLevel;
-using State = JSONDataManager::LoadingState;
+using LoadState = JSONDataManager::LoadingState;
 
 constexpr const char* kRemote = "http://remote/data/";
 constexpr const char* kPackaged = "file:///pkg";
@@ -196,7 +196,7 @@ TEST(JsonDataLoad, SourcesCacheWritesVersionsAndCompletionForEveryStartingPoint)
     EXPECT_EQ(t.device.contentVersion, c.contentVersionAfter) << label;
     const bool completes = std::string(c.fatal).empty();
     EXPECT_EQ(t.initialised, completes ? 1 : 0) << label;
-    EXPECT_EQ(t.manager->state == State::COMPLETE, completes) << label;
+    EXPECT_EQ(t.manager->state == LoadState::COMPLETE, completes) << label;
     EXPECT_EQ(t.device.prefs.count("DataInitDone") == 1, completes || !c.firstSetup) << label;
     if (completes) {
       EXPECT_EQ(t.device.prefs["DataInitDone"], "youbetcha") << label;
@@ -287,7 +287,7 @@ TEST_F(JsonDataLoadTest, NothingMovesAfterAFatalError) {
   device.remoteUp = false;
   device.packaged.clear();
   Load();
-  EXPECT_EQ(manager->state, State::LOADING_VERSIONS_LOCAL);
+  EXPECT_EQ(manager->state, LoadState::LOADING_VERSIONS_LOCAL);
   JSONDataManager::StaticEvents(world).LoadComplete.Raise(kLocalVersions);
   runner.RunFrames(5);
   EXPECT_EQ(device.requests.size(), 2u);

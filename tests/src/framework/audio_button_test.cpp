@@ -23,7 +23,7 @@ using engine::AudioClip;
 
 // The audio set-up as content authors it: a mixer with two groups, the fade time, the
 // manager's template (with a speaker that plays on its own) and the asset scenes reach it by.
-const std::vector<engine::ContentFile> kContent = {
+const std::vector<engine::ContentFile> kButtonContent = {
     {"master.asset.json", R"({"type": "AudioMixerGroup", "address": "audio/master",
       "name": "Master"})"},
     {"sfx.asset.json", R"({"type": "AudioMixerGroup", "address": "audio/sfx", "name": "SFX",
@@ -74,7 +74,7 @@ struct AuthoredAudioFixture : ::testing::Test {
           address, 1, 1000, std::vector<float>(static_cast<size_t>(seconds * 1000)));
       assets.Add(std::move(clip), "", address);
     }
-    const auto errors = engine::LoadAssets(kContent, registry, assets);
+    const auto errors = engine::LoadAssets(kButtonContent, registry, assets);
     ASSERT_TRUE(errors.empty()) << errors.front();
     managerData = dynamic_cast<AudioManagerData*>(assets.Find("audio/manager"));
     ASSERT_NE(managerData, nullptr);
