@@ -42,6 +42,19 @@ TEST(LumoraFlowTest, WithoutAStartMessageNothingDownloads) {
   EXPECT_TRUE(!std::filesystem::exists(bundles) || std::filesystem::is_empty(bundles));
 }
 
+TEST(LumoraFlowTest, AStartMessageWithAWrongFieldStillStartsInTheDefaultLanguage) {
+  const std::string data = WriteTempFile("unused", "") + ".d";
+  const std::string script = WriteTempFile("session.txt",
+                                           "wait-log \"(singleton) lumora::NativeBridge\"\n"
+                                           "frames 2\n"
+                                           "send {\"action\":\"start\",\"language\":5}\n"
+                                           "wait-state APP_LANDING_STATE\n");
+  auto run = RunLumora({"--headless", "--data-dir", data, "--script", script});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("[NativeBridge] start message with \"language\" not a string"));
+  EXPECT_THAT(run.err, HasSubstr("No deep link - Show Landing Page"));
+}
+
 // A fresh data folder: a first launch.
 std::string NewDataDir() { return WriteTempFile("unused", "") + ".d"; }
 
