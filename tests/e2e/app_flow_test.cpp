@@ -148,6 +148,19 @@ TEST(LumoraFlowTest, AFailedDownloadShowsTheErrorViewAndRetrySucceeds) {
   EXPECT_GE(server.RequestCount("/bundles/*"), 2u);
 }
 
+TEST(LumoraFlowTest, TenTapsOnTheHiddenTesterTargetUnlockEverything) {
+  std::string script = "wait-state APP_LANDING_STATE\nwait-visible EnterButton\n";
+  for (int i = 0; i < 9; ++i) script += "tap TesterTapTarget\n";
+  script += "frames 5\n";
+  auto nine = RunScript(NewDataDir(), script);
+  ASSERT_EQ(nine.exitCode, 0) << nine.err;
+  EXPECT_THAT(nine.err, Not(HasSubstr("ATHLETE UNLOCK")));
+
+  script += "tap TesterTapTarget\nwait-log \"ATHLETE UNLOCK\"\n";
+  auto ten = RunScript(NewDataDir(), script);
+  ASSERT_EQ(ten.exitCode, 0) << ten.err;
+}
+
 TEST(LumoraFlowTest, ScriptedScreenshotsShowTheScreens) {
   // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
   setenv("LP_NUM_THREADS", "0", 1);
