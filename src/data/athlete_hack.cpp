@@ -13,7 +13,7 @@ namespace {
 constexpr int kUnlockTaps = 10;
 
 TransitionScreen* Screen(engine::World& world) {
-  auto* views = Managers::Get<ViewManager>(world);
+  auto* views = Managers::View(world);
   return views ? views->transitionScreen.Get() : nullptr;
 }
 
@@ -26,7 +26,7 @@ void AthleteHack::Describe(engine::TypeBuilder<AthleteHack>& t) {
 void AthleteHack::IncrementTapCount() {
   if (++tapCount != kUnlockTaps) return;
   log().Info("ATHLETE UNLOCK");
-  if (auto* data = Managers::Get<DataManager>(world()); data && data->userData) {
+  if (auto* data = Managers::Data(world()); data && data->userData) {
     data->userData->UnlockAllExperiences();
   }
   if (TransitionScreen* screen = Screen(world())) {
