@@ -20,6 +20,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
 #include "engine/services/files.h"
+#include "engine/services/recorded_screen_sleep.h"
 #include "engine/services/service_pumps.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_catalog.h"
@@ -100,6 +101,8 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::FileSystem>(
       w, std::make_shared<platform::LocalFileSystem>(dataDir, packaged));
   engine::ProvideService<engine::Reachability>(w, std::make_shared<platform::LinuxReachability>());
+  engine::ProvideService<engine::ScreenSleep>(
+      w, std::make_shared<engine::RecordedScreenSleep>(w.log()));
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
 

@@ -53,6 +53,7 @@ TEST(LumoraFlowTest, AStartMessageWithAWrongFieldStillStartsInTheDefaultLanguage
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("[NativeBridge] start message with \"language\" not a string"));
   EXPECT_THAT(run.err, HasSubstr("No deep link - Show Landing Page"));
+  EXPECT_THAT(run.err, HasSubstr("[Screen] never sleeps"));
 }
 
 // A fresh data folder: a first launch.
