@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/lumora/deployment_values.h"
+#include "apps/lumora/settings_file.h"
 #include "engine/audio/audio_decoder.h"
 #include "engine/audio/audio_output.h"
 #include "engine/content/engine_types.h"
@@ -80,10 +82,17 @@ bool DesktopApp::Start(std::string& error) {
            false;
   }
 
-  // Where the remote data and the catalog are: the dev server, a remote folder, or the
-  // content built with the app.
+  SettingsFile settings;
+  if (!options_.settings.empty() && !settings.Load(options_.settings, error)) return false;
+
+  // Where the remote data and the catalog are: the dev server, a remote folder, the
+  // deployment's location, or the content built with the app.
   std::string remote = options_.content;
   fs::path remoteRoot;
+  if (remote.empty()) {
+    remote = settings.String("remote_data_location", error).value_or("");
+    if (!error.empty()) return false;
+  }
   if (remote.empty()) remote = (built / "remote").string();
   if (!IsUrl(remote)) {
     remoteRoot = fs::absolute(remote);
@@ -145,6 +154,11 @@ bool DesktopApp::Start(std::string& error) {
     location->DefaultValue = location->Value = remote;
   } else {
     return error = std::string(kRemoteDataLocation) + " is not a StringData", false;
+  }
+  if (!ApplyDeploymentValues(*packagedContent, w.assets(), settings, error)) return false;
+  for (const std::string& name : settings.Unused()) {
+    w.log().Warning(settings.path().string() + ": \"" + name +
+                    "\" is not a setting of this build; ignored");
   }
 
   platform::BundleCatalog::Options catalogOptions;

@@ -149,6 +149,27 @@ TEST(LumoraFlowTest, AFailedDownloadShowsTheErrorViewAndRetrySucceeds) {
   EXPECT_GE(server.RequestCount("/bundles/*"), 2u);
 }
 
+TEST(LumoraFlowTest, DeploymentSettingsReplaceTheAuthoredValues) {
+  const std::string settings =
+      WriteTempFile("settings.json", R"({"page_hostname": "culture.example.org/lumora"})");
+  auto run = RunScript(NewDataDir(),
+                       "wait-state APP_LANDING_STATE\n"
+                       "expect-call OnTrackingPage culture.example.org/lumora\n",
+                       {"--settings", settings});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+
+  // The remote data location: the deployment's unless --content names one.
+  const std::string nowhere =
+      WriteTempFile("settings.json", R"({"remote_data_location": "/nonexistent/lumora-remote"})");
+  auto offline = RunScript(NewDataDir(), "wait-visible RetryButton 20\n", {"--settings", nowhere});
+  EXPECT_EQ(offline.exitCode, 0) << offline.err;
+  auto overridden =
+      RunScript(NewDataDir(), "wait-state APP_LANDING_STATE\n",
+                {"--settings", nowhere, "--content",
+                 (std::filesystem::path(LUMORA_BUILT_CONTENT_DIR) / "remote").string()});
+  EXPECT_EQ(overridden.exitCode, 0) << overridden.err;
+}
+
 TEST(LumoraFlowTest, TenTapsOnTheHiddenTesterTargetUnlockEverything) {
   std::string script = "wait-state APP_LANDING_STATE\nwait-visible EnterButton\n";
   for (int i = 0; i < 9; ++i) script += "tap TesterTapTarget\n";
