@@ -170,6 +170,15 @@ TEST(LumoraFlowTest, DeploymentSettingsReplaceTheAuthoredValues) {
   EXPECT_EQ(overridden.exitCode, 0) << overridden.err;
 }
 
+TEST(LumoraFlowTest, TheLandingPagePlaysTheBackgroundMusic) {
+  auto run = RunScript(NewDataDir(),
+                       "wait-state APP_LANDING_STATE\n"
+                       "wait-sound music-loop.ogg 5\n"
+                       "wait-object \"AudioSource SFX\"\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("[error]")));
+}
+
 TEST(LumoraFlowTest, TenTapsOnTheHiddenTesterTargetUnlockEverything) {
   std::string script = "wait-state APP_LANDING_STATE\nwait-visible EnterButton\n";
   for (int i = 0; i < 9; ++i) script += "tap TesterTapTarget\n";
