@@ -12,8 +12,8 @@ bool ApplyDeploymentValues(engine::PackagedContent& content, engine::AssetDataba
     if (!content.LoadAsset(assets, value.address, error)) return false;
     auto* text = dynamic_cast<StringData*>(assets.Find(value.address));
     if (!text) return error = std::string(value.address) + " is not a StringData", false;
-    const std::optional<std::string> set = settings.String(value.setting, error);
-    if (!error.empty()) return false;
+    std::optional<std::string> set;
+    if (!settings.String(value.setting, set, error)) return false;
     if (set) text->DefaultValue = text->Value = *set;
   }
   return true;

@@ -90,8 +90,9 @@ bool DesktopApp::Start(std::string& error) {
   std::string remote = options_.content;
   fs::path remoteRoot;
   if (remote.empty()) {
-    remote = settings.String("remote_data_location", error).value_or("");
-    if (!error.empty()) return false;
+    std::optional<std::string> location;
+    if (!settings.String("remote_data_location", location, error)) return false;
+    remote = location.value_or("");
   }
   if (remote.empty()) remote = (built / "remote").string();
   if (!IsUrl(remote)) {

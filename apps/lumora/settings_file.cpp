@@ -40,25 +40,30 @@ bool SettingsFile::Load(const std::filesystem::path& file, std::string& error) {
 }
 
 template <class T>
-std::optional<T> SettingsFile::Get(std::string_view name, const char* kind, std::string& error) {
+bool SettingsFile::Get(std::string_view name, const char* kind, std::optional<T>& out,
+                       std::string& error) {
+  out.reset();
   const auto it = entries_.find(name);
-  if (it == entries_.end()) return std::nullopt;
+  if (it == entries_.end()) return true;
   it->second.used = true;
-  if (const T* value = std::get_if<T>(&it->second.value)) return *value;
-  error = path_.string() + ": \"" + std::string(name) + "\" must be " + kind;
-  return std::nullopt;
+  const T* value = std::get_if<T>(&it->second.value);
+  if (!value)
+    return error = path_.string() + ": \"" + std::string(name) + "\" must be " + kind, false;
+  out = *value;
+  return true;
 }
 
-std::optional<std::string> SettingsFile::String(std::string_view name, std::string& error) {
-  return Get<std::string>(name, "a string", error);
+bool SettingsFile::String(std::string_view name, std::optional<std::string>& out,
+                          std::string& error) {
+  return Get(name, "a string", out, error);
 }
 
-std::optional<double> SettingsFile::Number(std::string_view name, std::string& error) {
-  return Get<double>(name, "a number", error);
+bool SettingsFile::Number(std::string_view name, std::optional<double>& out, std::string& error) {
+  return Get(name, "a number", out, error);
 }
 
-std::optional<bool> SettingsFile::Bool(std::string_view name, std::string& error) {
-  return Get<bool>(name, "true or false", error);
+bool SettingsFile::Bool(std::string_view name, std::optional<bool>& out, std::string& error) {
+  return Get(name, "true or false", out, error);
 }
 
 std::vector<std::string> SettingsFile::Unused() const {

@@ -19,11 +19,11 @@ class SettingsFile {
   // object of such members.
   bool Load(const std::filesystem::path& file, std::string& error);
 
-  // The setting, or nullopt when the file does not have it. A setting of another kind is an
-  // error: nullopt, and *error says which setting and what it should be.
-  std::optional<std::string> String(std::string_view name, std::string& error);
-  std::optional<double> Number(std::string_view name, std::string& error);
-  std::optional<bool> Bool(std::string_view name, std::string& error);
+  // Sets `out` to the setting, or to nullopt when the file does not have it. False, with
+  // `error` saying which setting and what it should be, when it is of another kind.
+  bool String(std::string_view name, std::optional<std::string>& out, std::string& error);
+  bool Number(std::string_view name, std::optional<double>& out, std::string& error);
+  bool Bool(std::string_view name, std::optional<bool>& out, std::string& error);
 
   // The names in the file that nothing has asked for yet, in file order.
   std::vector<std::string> Unused() const;
@@ -37,7 +37,7 @@ class SettingsFile {
     bool used = false;
   };
   template <class T>
-  std::optional<T> Get(std::string_view name, const char* kind, std::string& error);
+  bool Get(std::string_view name, const char* kind, std::optional<T>& out, std::string& error);
 
   std::filesystem::path path_;
   std::map<std::string, Entry, std::less<>> entries_;
