@@ -2,22 +2,30 @@
 
 #include <hb.h>
 
+#include <map>
+
 namespace lumora::platform {
 namespace {
 
 struct FontDeleter {
   void operator()(hb_font_t* font) const { hb_font_destroy(font); }
 };
+struct BlobDeleter {
+  void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
+};
 struct BufferDeleter {
   void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
 };
 using FontPtr = std::unique_ptr<hb_font_t, FontDeleter>;
+using BlobPtr = std::unique_ptr<hb_blob_t, BlobDeleter>;
 using BufferPtr = std::unique_ptr<hb_buffer_t, BufferDeleter>;
 
 }  // namespace
 
 struct TextShaper::State {
   std::vector<FontPtr> fonts;
+  // One mapping of each file, shared by its faces (the CJK collection holds four).
+  std::map<std::filesystem::path, BlobPtr> files;
   BufferPtr buffer{hb_buffer_create()};
 };
 
@@ -25,10 +33,10 @@ TextShaper::TextShaper() : state_(std::make_unique<State>()) {}
 TextShaper::~TextShaper() = default;
 
 int TextShaper::AddFace(const std::filesystem::path& file, int faceIndex) {
-  hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
+  BlobPtr& blob = state_->files[file];
+  if (!blob) blob.reset(hb_blob_create_from_file_or_fail(file.c_str()));
   if (!blob) return -1;
-  hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(faceIndex));
-  hb_blob_destroy(blob);
+  hb_face_t* face = hb_face_create(blob.get(), static_cast<unsigned>(faceIndex));
   const bool empty = hb_face_get_glyph_count(face) == 0;
   FontPtr font(empty ? nullptr : hb_font_create(face));
   hb_face_destroy(face);
