@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/lumora/deployment_values.h"
+#include "apps/lumora/settings_file.h"
 #include "engine/audio/audio_decoder.h"
 #include "engine/audio/audio_output.h"
 #include "engine/content/engine_types.h"
@@ -20,6 +22,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
 #include "engine/services/files.h"
+#include "engine/services/recorded_screen_sleep.h"
 #include "engine/services/service_pumps.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_catalog.h"
@@ -79,10 +82,18 @@ bool DesktopApp::Start(std::string& error) {
            false;
   }
 
-  // Where the remote data and the catalog are: the dev server, a remote folder, or the
-  // content built with the app.
+  SettingsFile settings;
+  if (!options_.settings.empty() && !settings.Load(options_.settings, error)) return false;
+
+  // Where the remote data and the catalog are: the dev server, a remote folder, the
+  // deployment's location, or the content built with the app.
   std::string remote = options_.content;
   fs::path remoteRoot;
+  if (remote.empty()) {
+    std::optional<std::string> location;
+    if (!settings.String("remote_data_location", location, error)) return false;
+    remote = location.value_or("");
+  }
   if (remote.empty()) remote = (built / "remote").string();
   if (!IsUrl(remote)) {
     remoteRoot = fs::absolute(remote);
@@ -100,6 +111,8 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::FileSystem>(
       w, std::make_shared<platform::LocalFileSystem>(dataDir, packaged));
   engine::ProvideService<engine::Reachability>(w, std::make_shared<platform::LinuxReachability>());
+  engine::ProvideService<engine::ScreenSleep>(
+      w, std::make_shared<engine::RecordedScreenSleep>(w.log()));
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
 
@@ -142,6 +155,11 @@ bool DesktopApp::Start(std::string& error) {
     location->DefaultValue = location->Value = remote;
   } else {
     return error = std::string(kRemoteDataLocation) + " is not a StringData", false;
+  }
+  if (!ApplyDeploymentValues(*packagedContent, w.assets(), settings, error)) return false;
+  for (const std::string& name : settings.Unused()) {
+    w.log().Warning(settings.path().string() + ": \"" + name +
+                    "\" is not a setting of this build; ignored");
   }
 
   platform::BundleCatalog::Options catalogOptions;

@@ -34,7 +34,8 @@ module's bridge. Logs go to stderr.
   --frames N           stop after N frames
   --fixed-dt S         seconds per frame (default 0.016667)
   --log-level LEVEL    info, warning, error or exception (default info)
-  --settings FILE      deployment settings that override authored values
+  --settings FILE      deployment settings that override authored values (a JSON object,
+                       see docs/settings-file.md)
   --screenshots DIR    where scripted screenshots go
   --help               this text
 )";

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "apps/lumora/desktop_app.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/input/input.h"
@@ -53,7 +54,7 @@ constexpr CommandInfo kCommands[] = {
     {"wait-object", 1, 2},  {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
-    {"expect-text", 2, 2},
+    {"expect-text", 2, 2},  {"wait-sound", 1, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -185,6 +186,15 @@ bool ScriptRunner::Run(const ScriptStep& step) {
                                                    : world.FindObject(a[0]) != nullptr;
     if (!done) TimedOut(step, timeout);  // fails the script once the timeout has passed
     return done;
+  }
+  if (step.command == "wait-sound") {
+    bool playing = false;
+    for (engine::AudioSource* source : world.FindObjectsOfType<engine::AudioSource>()) {
+      playing = playing || (source->isPlaying() && source->clip &&
+                            source->clip->name().find(a[0]) != std::string::npos);
+    }
+    if (!playing) TimedOut(step, timeout);
+    return playing;
   }
   if (step.command == "wait-quit") {
     if (!app_.quitRequested()) TimedOut(step, timeout);

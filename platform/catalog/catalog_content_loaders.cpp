@@ -23,11 +23,22 @@ namespace {
 // How files are named in messages: the bundle, then the path inside it.
 std::string NameOf(const CatalogEntry& entry) { return entry.bundle + ":" + entry.path; }
 
-// Asset and template files of the bundles the load may read, by guid or address.
-engine::AssetFileSource SourceFor(const BundleFiles& files) {
-  return [&files](std::string_view key, engine::ContentFile& file) {
+}  // namespace
+
+engine::AssetFileSource CatalogContentLoaders::SourceFor(const BundleFiles& files,
+                                                         std::string& mediaError) {
+  return [this, &files, &mediaError](std::string_view key, engine::ContentFile& file) {
     const CatalogEntry* found = files.Find(key);
-    if (!found || (found->type != "asset" && found->type != "template")) return false;
+    if (!found) return false;
+    if (found->type == "sprite" || found->type == "media") {
+      // A picture or sound that content refers to is decoded into the world's assets here, so
+      // the reference resolves to it like to any loaded asset; one that does not decode
+      // leaves the reference unresolved, and its reason is the load's error.
+      std::string error;
+      if (!LoadMedia(*found, files, error) && mediaError.empty()) mediaError = error;
+      return false;
+    }
+    if (found->type != "asset" && found->type != "template") return false;
     file.name = NameOf(*found);
     const auto text = files.Read(*found);
     // A file that cannot be read reads as empty, which the loader reports as broken.
@@ -35,8 +46,6 @@ engine::AssetFileSource SourceFor(const BundleFiles& files) {
     return true;
   };
 }
-
-}  // namespace
 
 std::shared_ptr<CatalogContentLoaders> CatalogContentLoaders::Install(
     BundleCatalog::Options& options, std::shared_ptr<const engine::TypeRegistry> registry,
@@ -62,8 +71,13 @@ bool CatalogContentLoaders::BuildScene(const CatalogEntry& entry, const BundleFi
                                        engine::Scene& scene, std::string& error) {
   const auto text = files.Read(entry);
   if (!text) return error = NameOf(entry) + ": $: the bundle has no such file", false;
-  return engine::BuildSceneText({NameOf(entry), std::string(*text)}, SourceFor(files), *registry_,
-                                scene, error);
+  std::string mediaError;
+  if (engine::BuildSceneText({NameOf(entry), std::string(*text)}, SourceFor(files, mediaError),
+                             *registry_, scene, error)) {
+    return true;
+  }
+  if (!mediaError.empty()) error = mediaError;
+  return false;
 }
 
 engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(const CatalogEntry& entry,
@@ -75,6 +89,12 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(const CatalogEntry&
       return engine::Ref<engine::Object>(loaded);
   }
   if (entry.type == "asset" || entry.type == "template") return LoadDataAsset(entry, files, error);
+  return LoadMedia(entry, files, error);
+}
+
+engine::Ref<engine::Object> CatalogContentLoaders::LoadMedia(const CatalogEntry& entry,
+                                                             const BundleFiles& files,
+                                                             std::string& error) {
   const auto bytes = files.Read(entry);
   if (!bytes) return error = NameOf(entry) + ": $: the bundle has no such file", nullptr;
   if (entry.type == "sprite") return LoadSprite(entry, *bytes, error);
@@ -87,7 +107,8 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadDataAsset(const CatalogEn
                                                                  const BundleFiles& files,
                                                                  std::string& error) {
   const std::string& key = entry.address.empty() ? entry.guid : entry.address;
-  engine::AssetFileSource inBundles = SourceFor(files);
+  std::string mediaError;
+  engine::AssetFileSource inBundles = SourceFor(files, mediaError);
   // The entry's own file is read even when another entry of the catalog claims its key.
   engine::AssetFileSource source = [&](std::string_view wanted, engine::ContentFile& file) {
     if (wanted == entry.guid || wanted == entry.address) {
@@ -97,7 +118,10 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadDataAsset(const CatalogEn
     }
     return inBundles(wanted, file);
   };
-  if (!engine::LoadAssetClosure({key}, source, *registry_, world_.assets(), error)) return nullptr;
+  if (!engine::LoadAssetClosure({key}, source, *registry_, world_.assets(), error)) {
+    if (!mediaError.empty()) error = mediaError;
+    return nullptr;
+  }
   engine::DataAsset* loaded = world_.assets().Find(key);
   if (!loaded) {
     error = NameOf(entry) + ": $: the file does not declare '" + key + "'";

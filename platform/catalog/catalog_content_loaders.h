@@ -16,8 +16,8 @@ namespace lumora::platform {
 // Loads what a catalog's bundles hold into the world's asset database: scenes, data assets and
 // templates through the type registry, PNG sprites (a texture and a sprite showing all of it)
 // and WAV or Ogg sounds through the world's AudioDecoder service. A scene or asset may refer
-// by guid or address to assets of its own bundle or of the bundles it depends on: those load
-// first, in one batch. A key that is already loaded gives the asset it names.
+// by guid or address to assets, sprites and sounds of its own bundle or of the bundles it
+// depends on: those load first. A key that is already loaded gives the asset it names.
 class CatalogContentLoaders {
  public:
   // Sets `options.buildScene` and `options.loadAsset`; they stop working once the returned
@@ -35,6 +35,12 @@ class CatalogContentLoaders {
                                         std::string& error);
 
  private:
+  // Asset and template files of the bundles the load may read, by guid or address; the
+  // sprites and sounds among them it loads on the way. `mediaError` gets the first reason a
+  // picture or sound did not load.
+  engine::AssetFileSource SourceFor(const BundleFiles& files, std::string& mediaError);
+  engine::Ref<engine::Object> LoadMedia(const CatalogEntry& entry, const BundleFiles& files,
+                                        std::string& error);
   engine::Ref<engine::Object> LoadDataAsset(const CatalogEntry& entry, const BundleFiles& files,
                                             std::string& error);
   engine::Ref<engine::Object> LoadSprite(const CatalogEntry& entry, std::string_view bytes,

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/render/text_shaper.h"
+
 namespace lumora::platform {
 namespace {
 
@@ -25,6 +27,8 @@ constexpr std::array<SystemFont, 2> kLatinFonts{{
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core"},
     {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "fonts-noto-core"},
 }};
+constexpr SystemFont kDevanagariFont{
+    "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", "fonts-noto-core"};
 constexpr SystemFont kCjkFont{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                               "fonts-noto-cjk"};
 
@@ -42,9 +46,10 @@ CjkFace CjkFaceFor(std::string_view language) {
   return kJapanese;
 }
 
-std::uint64_t SizedKey(GlyphRef glyph, int pixelSize) {
-  return (static_cast<std::uint64_t>(glyph.face) << 48) ^
-         (static_cast<std::uint64_t>(pixelSize) << 32) ^ glyph.index;
+bool Missing(const SystemFont& font, std::string* error) {
+  if (std::filesystem::exists(font.path)) return false;
+  if (error) *error = std::string("no font at ") + font.path + " (install " + font.package + ")";
+  return true;
 }
 
 }  // namespace
@@ -53,10 +58,11 @@ struct FontLibrary::State {
   FT_Library library = nullptr;
   std::vector<FacePtr> faces;
   std::vector<int> currentSize;  // pixel size last set on each face
+  TextShaper shaper;             // face ids are the same as here
   int latinFace = -1;
+  int devanagariFace = -1;
   std::array<int, 4> cjkFaces{-1, -1, -1, -1};
   std::unordered_map<std::uint64_t, GlyphRef> lookups;  // (chain, codepoint) -> glyph
-  std::unordered_map<std::uint64_t, float> advances;
 
   ~State() {
     faces.clear();
@@ -97,9 +103,15 @@ int FontLibrary::AddFace(const std::filesystem::path& file, int faceIndex, std::
     if (error) *error = "font " + file.string() + " is not scalable";
     return -1;
   }
+  const int id = static_cast<int>(state_->faces.size());
+  if (state_->shaper.AddFace(file, faceIndex) != id) {
+    FT_Done_Face(face);
+    if (error) *error = "font " + file.string() + " cannot be shaped";
+    return -1;
+  }
   state_->faces.emplace_back(face);
   state_->currentSize.push_back(0);
-  return static_cast<int>(state_->faces.size() - 1);
+  return id;
 }
 
 bool FontLibrary::AddSystemFonts(std::string* error) {
@@ -118,28 +130,26 @@ bool FontLibrary::AddSystemFonts(std::string* error) {
     }
     return false;
   }
-  if (!std::filesystem::exists(kCjkFont.path)) {
-    if (error) {
-      *error = std::string("no CJK font found: looked for ") + kCjkFont.path + " (install " +
-               kCjkFont.package + ")";
-    }
-    return false;
-  }
+  if (Missing(kDevanagariFont, error) || Missing(kCjkFont, error)) return false;
   const int latinFace = AddFace(latin->path, 0, error);
   if (latinFace < 0) return false;
+  const int devanagariFace = AddFace(kDevanagariFont.path, 0, error);
+  if (devanagariFace < 0) return false;
   std::array<int, 4> cjk{};
   for (int i = 0; i < 4; ++i) {
     cjk[static_cast<std::size_t>(i)] = AddFace(kCjkFont.path, i, error);
     if (cjk[static_cast<std::size_t>(i)] < 0) return false;
   }
   state_->latinFace = latinFace;
+  state_->devanagariFace = devanagariFace;
   state_->cjkFaces = cjk;
   return true;
 }
 
 FontChain FontLibrary::ChainFor(std::string_view language) const {
   if (state_->latinFace < 0) return {};
-  return {state_->latinFace, state_->cjkFaces[static_cast<std::size_t>(CjkFaceFor(language))]};
+  return {state_->latinFace, state_->devanagariFace,
+          state_->cjkFaces[static_cast<std::size_t>(CjkFaceFor(language))]};
 }
 
 GlyphRef FontLibrary::Lookup(const FontChain& chain, char32_t codepoint) {
@@ -166,25 +176,41 @@ GlyphRef FontLibrary::Lookup(const FontChain& chain, char32_t codepoint) {
   return found;
 }
 
-float FontLibrary::Advance(GlyphRef glyph, int pixelSize) {
-  const std::uint64_t key = SizedKey(glyph, pixelSize);
-  if (auto it = state_->advances.find(key); it != state_->advances.end()) return it->second;
-  FT_Face face = state_->Sized(glyph.face, pixelSize);
-  float advance = 0;
-  if (FT_Load_Glyph(face, glyph.index, FT_LOAD_TARGET_LIGHT) == 0) {
-    advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+std::vector<TextGlyph> FontLibrary::Shape(const FontChain& chain, std::u32string_view text,
+                                          int pixelSize, std::string_view language) {
+  std::vector<TextGlyph> out;
+  if (chain.empty() || text.empty()) return out;
+  std::vector<int> faceOf(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const GlyphRef own = Lookup(chain, text[i]);
+    faceOf[i] = own.face;
+    if (i > 0 && faceOf[i - 1] != own.face && TextShaper::JoinsPrevious(text[i]) &&
+        FT_Get_Char_Index(state_->faces[static_cast<std::size_t>(faceOf[i - 1])].get(),
+                          static_cast<FT_ULong>(text[i])) != 0) {
+      faceOf[i] = faceOf[i - 1];
+    }
   }
-  state_->advances.emplace(key, advance);
-  return advance;
+  std::vector<ShapedGlyph> shaped;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = begin + 1;
+    while (end < text.size() && faceOf[end] == faceOf[begin]) ++end;
+    shaped.clear();
+    state_->shaper.Shape(faceOf[begin], text, begin, end, pixelSize, language, shaped);
+    for (const ShapedGlyph& g : shaped) {
+      out.push_back({{faceOf[begin], g.glyph}, g.cluster, g.advance, g.xOffset, g.yOffset});
+    }
+    begin = end;
+  }
+  return out;
 }
 
-float FontLibrary::Kerning(GlyphRef left, GlyphRef right, int pixelSize) {
-  if (left.face != right.face) return 0;
-  FT_Face face = state_->Sized(left.face, pixelSize);
-  if (!FT_HAS_KERNING(face)) return 0;
-  FT_Vector delta{0, 0};
-  if (FT_Get_Kerning(face, left.index, right.index, FT_KERNING_DEFAULT, &delta) != 0) return 0;
-  return static_cast<float>(delta.x) / 64.0f;
+std::string FontLibrary::GlyphName(GlyphRef glyph) {
+  FT_Face face = state_->faces[static_cast<std::size_t>(glyph.face)].get();
+  if (!FT_HAS_GLYPH_NAMES(face)) return {};
+  std::array<char, 64> name{};
+  if (FT_Get_Glyph_Name(face, glyph.index, name.data(), name.size()) != 0) return {};
+  return name.data();
 }
 
 LineMetrics FontLibrary::Metrics(const FontChain& chain, int pixelSize) {

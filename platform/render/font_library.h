@@ -22,6 +22,15 @@ struct GlyphBitmap {
   std::vector<std::uint8_t> coverage;  // width * height, rows from the top
 };
 
+// A shaped glyph: `cluster` is the index, in the shaped text, of the first character of the
+// cluster it belongs to; advance and offsets are in pixels, y up.
+struct TextGlyph {
+  GlyphRef glyph;
+  std::uint32_t cluster = 0;
+  float advance = 0;
+  float xOffset = 0, yOffset = 0;
+};
+
 struct LineMetrics {
   float ascender = 0;    // above the baseline
   float descender = 0;   // below the baseline, positive
@@ -42,17 +51,24 @@ class FontLibrary {
   // Opens face `faceIndex` of a font file (a .ttc holds several); its id, or -1 with *error.
   int AddFace(const std::filesystem::path& file, int faceIndex, std::string* error);
 
-  // Opens the Latin font and the CJK collection at their Debian locations. Fails with the
-  // package to install when one is missing.
+  // Opens the Latin font, the Devanagari font and the CJK collection at their Debian
+  // locations. Fails with the package to install when one is missing.
   bool AddSystemFonts(std::string* error);
-  // The chain for copy in `language` ("en", "ja", "ko", "zh-Hans", ...): the Latin face, then
-  // the CJK face whose Han forms suit the language. Needs AddSystemFonts.
+  // The chain for copy in `language` ("en", "hi", "ja", "ko", "zh-Hans", ...): the Latin face,
+  // the Devanagari face, then the CJK face whose Han forms suit the language. Needs
+  // AddSystemFonts.
   FontChain ChainFor(std::string_view language) const;
 
   // The first face of the chain that has the character; else the first face's missing box.
   GlyphRef Lookup(const FontChain& chain, char32_t codepoint);
-  float Advance(GlyphRef glyph, int pixelSize);
-  float Kerning(GlyphRef left, GlyphRef right, int pixelSize);
+  // Shapes a line of text left to right: each character takes the first face of the chain
+  // that has it (a mark or joiner stays with the face of the character before it when that
+  // face has it too), and each run of one face is shaped by HarfBuzz. Glyphs come in visual
+  // order, clusters never decreasing.
+  std::vector<TextGlyph> Shape(const FontChain& chain, std::u32string_view text, int pixelSize,
+                               std::string_view language);
+  // The glyph's name in its font ("kassadeva"); empty when the font names none.
+  std::string GlyphName(GlyphRef glyph);
   // The largest ascender, descender and line height of the faces in the chain.
   LineMetrics Metrics(const FontChain& chain, int pixelSize);
   GlyphBitmap Rasterize(GlyphRef glyph, int pixelSize);

@@ -9,19 +9,22 @@
 namespace lumora::platform {
 namespace {
 
+// One cluster of shaped glyphs: the unit that lines break between. `cp` is its first
+// character and `last` its last, for the break rules.
 struct Item {
   char32_t cp;
-  GlyphRef glyph;
+  char32_t last;
+  std::size_t glyphBegin, glyphEnd;  // into the paragraph's shaped glyphs
   float advance;
 };
 
 bool IsSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x3000; }
 
 // Scripts written without spaces between words, where a line may break between any two
-// characters.
+// characters. Korean puts spaces between words and, like most Korean apps, breaks there and
+// keeps its words whole.
 bool IsCjk(char32_t cp) {
-  return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) ||
-         (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
          (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
@@ -32,10 +35,14 @@ bool IsClosing(char32_t cp) {
   return kClosing.find(cp) != std::u32string_view::npos;
 }
 
+// A virama or joiner ties its cluster to the next one, so a conjunct never splits.
+bool TiedToNext(char32_t last) { return last == 0x094D || last == 0x200D; }
+
 bool CanBreakBefore(const std::vector<Item>& items, std::size_t i) {
-  const char32_t prev = items[i - 1].cp, cur = items[i].cp;
+  const char32_t prev = items[i - 1].last, cur = items[i].cp;
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
+  if (TiedToNext(prev)) return false;
   return (IsCjk(prev) || IsCjk(cur)) && !IsClosing(cur);
 }
 
@@ -66,10 +73,34 @@ void BreakParagraph(const std::vector<Item>& items, bool wrap, float boxWidth,
       lines.push_back({begin, n});
       return;
     }
-    const std::size_t end = opportunity > begin ? opportunity : i;
+    std::size_t end = opportunity > begin ? opportunity : i;
+    // A forced break inside a word moves back rather than split a conjunct.
+    if (end == i) {
+      while (end > begin + 1 && TiedToNext(items[end - 1].last)) --end;
+    }
     lines.push_back({begin, end});
     begin = end;
     while (begin < n && IsSpace(items[begin].cp)) ++begin;
+  }
+}
+
+// The paragraph shaped, grouped into clusters.
+void ShapeParagraph(FontLibrary& fonts, const FontChain& chain, std::u32string_view text, int size,
+                    std::string_view language, std::vector<TextGlyph>& glyphs,
+                    std::vector<Item>& items) {
+  const std::size_t first = glyphs.size();
+  const std::vector<TextGlyph> shaped = fonts.Shape(chain, text, size, language);
+  glyphs.insert(glyphs.end(), shaped.begin(), shaped.end());
+  for (std::size_t g = first; g < glyphs.size();) {
+    std::size_t end = g + 1;
+    float advance = glyphs[g].advance;
+    while (end < glyphs.size() && glyphs[end].cluster == glyphs[g].cluster) {
+      advance += glyphs[end].advance;
+      ++end;
+    }
+    const std::size_t next = end < glyphs.size() ? glyphs[end].cluster : text.size();
+    items.push_back({text[glyphs[g].cluster], text[next - 1], g, end, advance});
+    g = end;
   }
 }
 
@@ -83,21 +114,20 @@ TextLayout LayoutText(FontLibrary& fonts, std::string_view utf8, const TextStyle
   const FontChain chain = style.faces.empty() ? fonts.ChainFor(style.language) : style.faces;
   if (chain.empty()) return layout;
 
-  // Items of all paragraphs in one array; each line indexes into it.
+  // Clusters and glyphs of all paragraphs in one array each; each line indexes into them.
   std::vector<Item> items;
+  std::vector<TextGlyph> glyphs;
   std::vector<Line> lines;
-  const std::u32string text = DecodeUtf8(utf8);
+  std::u32string text = DecodeUtf8(utf8);
+  std::erase(text, U'\r');
+  std::replace(text.begin(), text.end(), U'\t', U' ');
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t stop = text.find(U'\n', start);
     if (stop == std::u32string::npos) stop = text.size();
     std::vector<Item> paragraph;
-    for (std::size_t i = start; i < stop; ++i) {
-      const char32_t cp = text[i];
-      if (cp == U'\r') continue;
-      const GlyphRef glyph = fonts.Lookup(chain, cp == U'\t' ? U' ' : cp);
-      paragraph.push_back({cp, glyph, fonts.Advance(glyph, size)});
-    }
+    const std::u32string_view line = std::u32string_view(text).substr(start, stop - start);
+    ShapeParagraph(fonts, chain, line, size, style.language, glyphs, paragraph);
     const std::size_t offset = items.size();
     const std::size_t firstLine = lines.size();
     BreakParagraph(paragraph, style.wrap, boxWidth, lines);
@@ -121,25 +151,26 @@ TextLayout LayoutText(FontLibrary& fonts, std::string_view utf8, const TextStyle
   for (std::size_t l = 0; l < lines.size(); ++l) {
     std::size_t end = lines[l].end;
     while (end > lines[l].begin && IsSpace(items[end - 1].cp)) --end;
-    // Pen positions along the line, kerning included, before alignment shifts them.
-    std::vector<float> pens;
-    float pen = 0;
-    for (std::size_t i = lines[l].begin; i < end; ++i) {
-      if (i > lines[l].begin) pen += fonts.Kerning(items[i - 1].glyph, items[i].glyph, size);
-      pens.push_back(pen);
-      pen += items[i].advance;
-    }
-    const float lineWidth = pen;
+    float lineWidth = 0;
+    for (std::size_t i = lines[l].begin; i < end; ++i) lineWidth += items[i].advance;
     layout.width = std::max(layout.width, lineWidth);
     float x = 0;
     if (style.horizontal == HorizontalAlign::Center) x = (boxWidth - lineWidth) * 0.5f;
     if (style.horizontal == HorizontalAlign::Right) x = boxWidth - lineWidth;
-    // Whole-pixel baselines and line starts keep axis-aligned text crisp.
+    // Whole-pixel baselines and glyph origins keep axis-aligned text crisp; each origin is
+    // rounded from the exact pen, so rounding never accumulates along the line.
     x = std::round(x);
     const float baseline = std::round(top - metrics.ascender - lineStep * static_cast<float>(l));
+    float pen = 0;
     for (std::size_t i = lines[l].begin; i < end; ++i) {
-      if (IsSpace(items[i].cp)) continue;
-      layout.glyphs.push_back({items[i].glyph, x + pens[i - lines[l].begin], baseline});
+      for (std::size_t g = items[i].glyphBegin; g < items[i].glyphEnd; ++g) {
+        const TextGlyph& glyph = glyphs[g];
+        if (!IsSpace(items[i].cp)) {
+          layout.glyphs.push_back({glyph.glyph, x + std::round(pen + glyph.xOffset),
+                                   baseline + std::round(glyph.yOffset)});
+        }
+        pen += glyph.advance;
+      }
     }
   }
   return layout;

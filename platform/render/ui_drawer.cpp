@@ -65,8 +65,9 @@ bool Contains(const std::string& haystack, std::string_view needle) {
   return haystack.find(needle) != std::string::npos;
 }
 
-// The CJK face a text wants: named by its font ("Noto Sans KR", "...-SC"), else read from
-// the script (Hangul: Korean, kana: Japanese, other Han: simplified Chinese).
+// The language a text is shaped for, which also picks its CJK face: named by its font ("Noto
+// Sans KR", "...-SC"), else read from the script (Hangul: Korean, kana: Japanese, other Han:
+// simplified Chinese, Devanagari: Hindi).
 std::string LanguageFor(const engine::Font* font, const std::string& text) {
   if (font) {
     std::string name = font->fontName + " " + font->path;
@@ -79,13 +80,14 @@ std::string LanguageFor(const engine::Font* font, const std::string& text) {
     }
     if (Contains(name, "JP") || Contains(name, "JAPANESE")) return "ja";
   }
-  bool han = false;
+  bool han = false, devanagari = false;
   for (char32_t cp : DecodeUtf8(text)) {
     if ((cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF)) return "ko";
     if (cp >= 0x3040 && cp <= 0x30FF) return "ja";
     han = han || (cp >= 0x4E00 && cp <= 0x9FFF);
+    devanagari = devanagari || (cp >= 0x0900 && cp <= 0x097F);
   }
-  return han ? "zh-Hans" : "en";
+  return han ? "zh-Hans" : devanagari ? "hi" : "en";
 }
 
 // Rich-text tags (<b>, <color=#fff>, <size=20>, ...) are not styled; they are left out so
@@ -316,8 +318,8 @@ const GpuTexture* UiDrawer::Resolve(const engine::Ref<engine::Texture>& texture,
   return entry.region->page;
 }
 
-FontChain UiDrawer::FacesFor(const engine::Font* font, const std::string& text) {
-  FontChain chain = fonts_->ChainFor(LanguageFor(font, text));
+FontChain UiDrawer::FacesFor(const engine::Font* font, const std::string& language) {
+  FontChain chain = fonts_->ChainFor(language);
   if (font && !font->path.empty()) {
     auto [it, added] = fontFiles_.try_emplace(font->path, -1);
     if (added && std::filesystem::exists(font->path)) {
@@ -372,7 +374,8 @@ const TextLayout& UiDrawer::Layout(engine::Component& owner, const std::string& 
     layoutStyle.horizontal = alignment.horizontal;
     layoutStyle.vertical = alignment.vertical;
     layoutStyle.wrap = wrap;
-    layoutStyle.faces = FacesFor(font, content);
+    layoutStyle.language = LanguageFor(font, content);
+    layoutStyle.faces = FacesFor(font, layoutStyle.language);
     cached = {&owner,
               text,
               fontKey,

@@ -89,7 +89,7 @@ class UiDrawer {
   const TextLayout& Layout(engine::Component& owner, const std::string& text,
                            const engine::TextStyle& style, int pixelSize, float boxWidth,
                            float boxHeight, bool wrap);
-  FontChain FacesFor(const engine::Font* font, const std::string& text);
+  FontChain FacesFor(const engine::Font* font, const std::string& language);
 
   std::unique_ptr<SpriteBatch> batch_;
   // World space to the batch's space while a tree is drawn: the identity for screen-space

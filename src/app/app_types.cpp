@@ -30,6 +30,7 @@
 #include "src/loading/generic_addressable_scene_loader.h"
 #include "src/loading/loader_icon.h"
 #include "src/loading/loader_progress.h"
+#include "src/loading/loaders.h"
 #include "src/loading/network_status_view.h"
 #include "src/loading/scene_data.h"
 #include "src/loading/scenes_manager.h"
@@ -140,6 +141,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<AutoRemoveWhenNotStandalone>("AutoRemoveWhenNotStandalone");
   registry.Register<AppFlowRequests>("AppFlowRequests");
   registry.Register<ExperienceItemDataLoader>("ExperienceItemDataLoader");
+  registry.Register<Loaders>("Loaders");
 }
 
 }  // namespace lumora

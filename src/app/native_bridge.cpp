@@ -112,12 +112,18 @@ void NativeBridge::OnNativeMessage(const std::string& jsonString) {
   if (*action == INIT_METHOD) {
     events.OnInitMethodCalled.Raise();
   } else if (*action == START_METHOD) {
+    // The start message is the only thing the start-up waits for: a field of the wrong type
+    // counts as absent (the default language, no deep link) instead of leaving the module
+    // waiting for ever.
     std::optional<std::string> language, contentId;
-    if (!ReadOptionalString(root[LANGAUGE_PARAM], language)) {
-      return Ignore("\"language\" is not a string", jsonString);
-    }
+    std::string wrong;
+    if (!ReadOptionalString(root[LANGAUGE_PARAM], language)) wrong = "\"language\"";
     if (!ReadOptionalString(root[CONTENT_ID_PARAM], contentId)) {
-      return Ignore("\"contentId\" is not a string", jsonString);
+      wrong += (wrong.empty() ? "" : " and ") + std::string("\"contentId\"");
+    }
+    if (!wrong.empty()) {
+      log().Warning("[NativeBridge] start message with " + wrong +
+                    " not a string: starting without it: " + Quote(jsonString));
     }
     events.OnStartMethodCalled.Raise(language, contentId);
   } else if (*action == OPEN_CONTENT_METHOD) {

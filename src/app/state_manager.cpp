@@ -2,6 +2,8 @@
 
 #include "engine/content/type_builder.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/services/screen_sleep.h"
 #include "src/app/experience_deep_linker.h"
 #include "src/app/native_bridge.h"
 #include "src/app/native_bridge_data.h"
@@ -43,7 +45,12 @@ void StateManager::HandleAppDataInitialised() {
   queued->SetQueueStartParams(nullptr);
 }
 
+void StateManager::KeepScreenAwake() {
+  if (auto* screen = engine::GetService<engine::ScreenSleep>(world())) screen->SetNeverSleep(true);
+}
+
 void StateManager::StartApp(const std::string& countryCode, const std::string& contentID) {
+  KeepScreenAwake();
   Managers* registry = Managers::instance(world());
   if (!registry || !registry->isDataReady) {
     log().Error(
@@ -56,15 +63,17 @@ void StateManager::StartApp(const std::string& countryCode, const std::string& c
   if (contentID.empty()) {
     log().Info("No deep link - Show Landing Page");
     EnterLandingPage();
-    return;
-  }
-  log().Info("DEEP LINK TO CONTENT INDEX " + contentID);
-  if (auto* linker = world().FindObjectOfType<ExperienceDeepLinker>()) {
-    linker->InitDeepLinkWithAddress(contentID);
   } else {
-    log().Warning("No deep linker in the app: showing the landing page");
-    EnterLandingPage();
+    log().Info("DEEP LINK TO CONTENT INDEX " + contentID);
+    if (auto* linker = world().FindObjectOfType<ExperienceDeepLinker>()) {
+      linker->InitDeepLinkWithAddress(contentID);
+    } else {
+      log().Warning("No deep linker in the app: showing the landing page");
+      EnterLandingPage();
+    }
   }
+  // Once more after the flow has moved on; setting it twice is harmless.
+  KeepScreenAwake();
 }
 
 void StateManager::DelayedClosePlexa() {

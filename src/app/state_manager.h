@@ -63,6 +63,8 @@ class StateManager : public TrevikManager {
   static void Describe(engine::TypeBuilder<StateManager>& t);
 
  private:
+  // The engine's never-sleep screen setting, when the platform has one.
+  void KeepScreenAwake();
   void Enter(const engine::Ref<State>& state);
   void ToPreviousState();
   void HandleStateChange(State* current);

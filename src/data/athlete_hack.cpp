@@ -1,7 +1,7 @@
 #include "src/data/athlete_hack.h"
 
 #include "engine/content/type_builder.h"
-#include "src/data/user_data.h"
+#include "src/data/data_manager.h"
 #include "src/framework/managers.h"
 #include "src/framework/view_manager.h"
 #include "src/loading/transition_screen.h"
@@ -13,7 +13,7 @@ namespace {
 constexpr int kUnlockTaps = 10;
 
 TransitionScreen* Screen(engine::World& world) {
-  auto* views = Managers::Get<ViewManager>(world);
+  auto* views = Managers::View(world);
   return views ? views->transitionScreen.Get() : nullptr;
 }
 
@@ -26,7 +26,9 @@ void AthleteHack::Describe(engine::TypeBuilder<AthleteHack>& t) {
 void AthleteHack::IncrementTapCount() {
   if (++tapCount != kUnlockTaps) return;
   log().Info("ATHLETE UNLOCK");
-  if (UserData* data = userData ? userData() : nullptr) data->UnlockAllExperiences();
+  if (auto* data = Managers::Data(world()); data && data->userData) {
+    data->userData->UnlockAllExperiences();
+  }
   if (TransitionScreen* screen = Screen(world())) {
     screen->Show(TransitionType::FadeWithLogo, [self = engine::Ref<AthleteHack>(this)] {
       if (self) self->OnUnlock();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/core/component.h"
 
 namespace lumora::engine {
@@ -11,16 +9,13 @@ class TypeBuilder;
 
 namespace lumora {
 
-class UserData;
-
 // The hidden tester unlock: the tenth tap on its element (bound to IncrementTapCount in
-// authored content) unlocks every experience and flashes the logo transition. Later taps do
-// nothing until the component starts again.
+// authored content) unlocks every experience in the user's progress (the data manager's
+// record, when one is loaded) and flashes the logo transition. Later taps do nothing until
+// the component starts again.
 class AthleteHack : public engine::Component {
  public:
   int tapCount = 0;
-  // The user's progress to unlock (the data manager's record); null when none is loaded.
-  std::function<UserData*()> userData;
 
   void IncrementTapCount();
   void OnUnlock();

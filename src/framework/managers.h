@@ -7,7 +7,19 @@
 #include "engine/core/ref.h"
 #include "src/framework/trevik_manager.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
+
+class AppTracking;
+class DataManager;
+class Loaders;
+class NativeBridgeData;
+class StateManager;
+class ViewManager;
 
 // The registry on the main scene's registry object: collects the active TrevikManagers below
 // it once, wakes them in hierarchy order and steps them every frame in the same order. The
@@ -17,6 +29,16 @@ class Managers : public engine::Component {
   bool isDuplicate = false;
   bool isDataReady = false;
   std::vector<engine::Ref<TrevikManager>> managers;
+  // Caches of the typed accessors below, filled on first use.
+  engine::Ref<DataManager> dataManager;
+  engine::Ref<ViewManager> viewManager;
+  engine::Ref<StateManager> stateManager;
+  engine::Ref<lumora::Loaders> loaders;
+  // Authored references.
+  engine::Ref<NativeBridgeData> nativeBridgeData;
+  // The AR detection helper; empty until the AR capability check is part of the app.
+  engine::Ref<engine::Component> arDetectionHelper;
+  engine::Ref<lumora::AppTracking> appTracking;
 
   // The world's registry, or null before the first one exists and after it is destroyed.
   static Managers* instance(engine::World& world);
@@ -39,7 +61,18 @@ class Managers : public engine::Component {
     return registry ? registry->GetManager<T>() : nullptr;
   }
 
+  // The registered managers by type, and the authored references; null while there is no
+  // registry (or no such manager).
+  static DataManager* Data(engine::World& world);
+  static ViewManager* View(engine::World& world);
+  static StateManager* AppState(engine::World& world);
+  static lumora::Loaders* Loaders(engine::World& world);
+  static lumora::AppTracking* AppTracking(engine::World& world);
+  static engine::Component* ARDetectionHelper(engine::World& world);
+
   void Init();
+
+  static void Describe(engine::TypeBuilder<Managers>& t);
 
   void Awake() override;
   void Update() override;

@@ -42,6 +42,20 @@ TEST(LumoraFlowTest, WithoutAStartMessageNothingDownloads) {
   EXPECT_TRUE(!std::filesystem::exists(bundles) || std::filesystem::is_empty(bundles));
 }
 
+TEST(LumoraFlowTest, AStartMessageWithAWrongFieldStillStartsInTheDefaultLanguage) {
+  const std::string data = WriteTempFile("unused", "") + ".d";
+  const std::string script = WriteTempFile("session.txt",
+                                           "wait-log \"(singleton) lumora::NativeBridge\"\n"
+                                           "frames 2\n"
+                                           "send {\"action\":\"start\",\"language\":5}\n"
+                                           "wait-state APP_LANDING_STATE\n");
+  auto run = RunLumora({"--headless", "--data-dir", data, "--script", script});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("[NativeBridge] start message with \"language\" not a string"));
+  EXPECT_THAT(run.err, HasSubstr("No deep link - Show Landing Page"));
+  EXPECT_THAT(run.err, HasSubstr("[Screen] never sleeps"));
+}
+
 // A fresh data folder: a first launch.
 std::string NewDataDir() { return WriteTempFile("unused", "") + ".d"; }
 
@@ -133,6 +147,49 @@ TEST(LumoraFlowTest, AFailedDownloadShowsTheErrorViewAndRetrySucceeds) {
                        {"--content", server.baseUrl()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_GE(server.RequestCount("/bundles/*"), 2u);
+}
+
+TEST(LumoraFlowTest, DeploymentSettingsReplaceTheAuthoredValues) {
+  const std::string settings =
+      WriteTempFile("settings.json", R"({"page_hostname": "culture.example.org/lumora"})");
+  auto run = RunScript(NewDataDir(),
+                       "wait-state APP_LANDING_STATE\n"
+                       "expect-call OnTrackingPage culture.example.org/lumora\n",
+                       {"--settings", settings});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+
+  // The remote data location: the deployment's unless --content names one.
+  const std::string nowhere =
+      WriteTempFile("settings.json", R"({"remote_data_location": "/nonexistent/lumora-remote"})");
+  auto offline = RunScript(NewDataDir(), "wait-visible RetryButton 20\n", {"--settings", nowhere});
+  EXPECT_EQ(offline.exitCode, 0) << offline.err;
+  auto overridden =
+      RunScript(NewDataDir(), "wait-state APP_LANDING_STATE\n",
+                {"--settings", nowhere, "--content",
+                 (std::filesystem::path(LUMORA_BUILT_CONTENT_DIR) / "remote").string()});
+  EXPECT_EQ(overridden.exitCode, 0) << overridden.err;
+}
+
+TEST(LumoraFlowTest, TheLandingPagePlaysTheBackgroundMusic) {
+  auto run = RunScript(NewDataDir(),
+                       "wait-state APP_LANDING_STATE\n"
+                       "wait-sound music-loop.ogg 5\n"
+                       "wait-object \"AudioSource SFX\"\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, Not(HasSubstr("[error]")));
+}
+
+TEST(LumoraFlowTest, TenTapsOnTheHiddenTesterTargetUnlockEverything) {
+  std::string script = "wait-state APP_LANDING_STATE\nwait-visible EnterButton\n";
+  for (int i = 0; i < 9; ++i) script += "tap TesterTapTarget\n";
+  script += "frames 5\n";
+  auto nine = RunScript(NewDataDir(), script);
+  ASSERT_EQ(nine.exitCode, 0) << nine.err;
+  EXPECT_THAT(nine.err, Not(HasSubstr("ATHLETE UNLOCK")));
+
+  script += "tap TesterTapTarget\nwait-log \"ATHLETE UNLOCK\"\n";
+  auto ten = RunScript(NewDataDir(), script);
+  ASSERT_EQ(ten.exitCode, 0) << ten.err;
 }
 
 TEST(LumoraFlowTest, ScriptedScreenshotsShowTheScreens) {

@@ -53,5 +53,34 @@ TEST(LumoraCliTest, AnUnusableDataFolderIsAClearError) {
   EXPECT_THAT(run.err, HasSubstr("cannot create the data folder"));
 }
 
+TEST(LumoraCliTest, BadSettingsFilesAreAClearErrorAndUnknownNamesAWarning) {
+  struct Case {
+    const char* text;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\"page_hostname\": ", 1, "not JSON"},
+      {"[\"page_hostname\"]", 1, "settings are one JSON object"},
+      {"{\"page_hostname\": {\"host\": \"x\"}}", 1,
+       "\"page_hostname\" must be a string, a number or a boolean"},
+      {"{\"page_hostname\": 7}", 1, "\"page_hostname\" must be a string"},
+      {"{\"remote_data_location\": false}", 1, "\"remote_data_location\" must be a string"},
+      {"{\"page_hostnme\": \"x\"}", 0, "\"page_hostnme\" is not a setting of this build"},
+      {"{}", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string settings = WriteTempFile("settings.json", c.text);
+    auto run = RunLumora({"--headless", "--frames", "1", "--data-dir",
+                          WriteTempFile("unused", "") + ".d", "--settings", settings});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.text << run.err;
+    EXPECT_THAT(run.err, HasSubstr(c.message)) << c.text;
+  }
+  auto missing = RunLumora({"--headless", "--frames", "1", "--data-dir",
+                            WriteTempFile("unused", "") + ".d", "--settings", "/no/such.json"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_THAT(missing.err, HasSubstr("cannot read the settings file /no/such.json"));
+}
+
 }  // namespace
 }  // namespace lumora::testing

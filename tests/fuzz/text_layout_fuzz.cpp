@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the box width and the style, the rest is the text.
   TextStyle style;
   style.pixelSize = 8 + data[0] % 24;
-  style.language = (data[0] & 0x80) ? "ja" : "en";
+  style.language = (data[0] & 0x80) ? "ja" : (data[0] & 0x40) ? "hi" : "en";
   style.horizontal = static_cast<HorizontalAlign>(data[0] % 3);
   const float width = static_cast<float>(data[0] % 64) * 4.0f;
   const TextLayout layout =

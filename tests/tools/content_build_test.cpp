@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
@@ -91,7 +92,9 @@ class ContentBuildTest : public ::testing::Test {
         {"id": 3, "name": "Handler", "parent": 1, "components": [{"type": "StateHandler",
           "fields": {"stateMachine": {"asset": "flow/tour"}, "state": {"asset": "flow/tour/open"},
             "OnStateEnterEvent": [{"target": {"object": 2}, "method": "SetActive",
-                                   "args": [true]}]}}]}]})");
+                                   "args": [true]}]}}]},
+        {"id": 4, "name": "Speaker", "parent": 1, "components": [{"type": "AudioSource",
+          "fields": {"clip": {"asset": "guid-chime"}, "playOnAwake": false}}]}]})");
     Write("catalog/tour/poster.png", platform::testing::PngBytes(6, 4, kGreen, kWhite));
     Write("catalog/tour/chime.wav", platform::testing::WavBytes({0, 9000, 0, -9000}));
     Write("catalog/lonely/Lonely.scene.json", R"({"objects": [{"id": 1, "name": "Lonely"}]})");
@@ -163,6 +166,8 @@ TEST_F(ContentBuildTest, ABuiltSceneLoadsThroughTheCatalogIntoLiveObjects) {
   RegisterFrameworkTypes(*registry);
   // The packaged flow asset is loaded with the app; the remote scene refers to it.
   runner.world().assets().Create<State>("ready", "", "flow/ready");
+  engine::ProvideService<engine::AudioDecoder>(runner.world(),
+                                               std::make_shared<platform::SndfileAudioDecoder>());
 
   platform::BundleCatalog::Options o;
   o.catalogUrl = "https://cdn.test/catalog.json";
@@ -182,6 +187,9 @@ TEST_F(ContentBuildTest, ABuiltSceneLoadsThroughTheCatalogIntoLiveObjects) {
   machine->ChangeToState(static_cast<State*>(runner.world().assets().Find("guid-open")));
   runner.RunFrames(2);
   EXPECT_TRUE(door->activeSelf()) << "the authored enter call ran";
+  auto* speaker = runner.world().FindObject("Speaker", true)->GetComponent<engine::AudioSource>();
+  ASSERT_TRUE(speaker->clip) << "the bundled sound it refers to loaded with it";
+  EXPECT_EQ(speaker->clip->samples(), 4);
 }
 
 TEST_F(ContentBuildTest, ABuiltSpriteShowsOnAUiImageAndABuiltSoundLoads) {
@@ -248,6 +256,14 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
        },
        "catalog/lonely/Lonely.scene.json: $.objects[0].components[0].fields.stateMachine: no "
        "asset 'flow/tour'"},
+      {"a sound of a bundle that is not a dependency",
+       [](ContentBuildTest& t) {
+         t.Write("catalog/lonely/Lonely.scene.json",
+                 R"({"objects": [{"id": 1, "name": "L", "components": [{"type": "AudioSource",
+                     "fields": {"clip": {"asset": "guid-chime"}}}]}]})");
+       },
+       "catalog/lonely/Lonely.scene.json: $.objects[0].components[0].fields.clip: no asset "
+       "'guid-chime'"},
       {"a broken bundled asset",
        [](ContentBuildTest& t) {
          t.Write("catalog/shared/open.asset.json", R"({"type": "State", "guid": 5})");

@@ -7,12 +7,15 @@
 #include <set>
 #include <span>
 
+#include "engine/audio/audio_clip_loader.h"
+#include "engine/audio/audio_decoder.h"
 #include "engine/content/asset_loader.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/packaged_content.h"
 #include "engine/content/scene_plan.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
+#include "engine/core/services.h"
 #include "engine/core/world.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_file.h"
@@ -224,6 +227,31 @@ std::vector<BundleSpec> ReadManifest(const fs::path& src, Problems& problems) {
   return bundles;
 }
 
+// The bundle's sounds, decoded into `world`'s assets under their keys as the app's catalog
+// loaders decode them, so that content referring to them resolves. One that does not decode
+// is left out (CheckMedia reports it).
+void AddSounds(const BundleSpec& bundle, engine::World& world) {
+  if (!engine::GetService<engine::AudioDecoder>(world)) {
+    engine::ProvideService<engine::AudioDecoder>(world,
+                                                 std::make_shared<platform::SndfileAudioDecoder>());
+  }
+  for (const auto& f : bundle.files) {
+    if (f.entry.type != "media" || !platform::IsSoundName(f.entry.path)) continue;
+    std::string error;
+    engine::LoadAudioClipAsset(world, std::as_bytes(std::span(f.text.data(), f.text.size())),
+                               "catalog/" + f.entry.path, f.entry.guid, f.entry.address, error);
+  }
+}
+
+}  // namespace
+
+void AddManifestSounds(const fs::path& src, engine::World& world) {
+  Problems ignored;  // the build reports them
+  for (const auto& bundle : ReadManifest(src, ignored)) AddSounds(bundle, world);
+}
+
+namespace {
+
 // The bundle and the bundles it needs, each once.
 void Closure(const std::vector<BundleSpec>& bundles, const std::string& id,
              std::set<std::string>& out) {
@@ -290,6 +318,7 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
     std::vector<engine::ContentFile> assets;
     for (const auto& other : bundles) {
       if (!reach.count(other.id)) continue;
+      AddSounds(other, world);
       for (const auto& f : other.files) {
         if (f.entry.type == "asset" || f.entry.type == "template") {
           assets.push_back({"catalog/" + f.entry.path, f.text});

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace lumora::engine {
+class World;
+}
+
 namespace lumora::content_tool {
 
 // Builds `src` (a content folder) into `out`: out/packaged (a copy of src/packaged) and
@@ -12,5 +16,9 @@ namespace lumora::content_tool {
 // registry first; on any problem nothing is written and one "file: path: reason" line per
 // problem is returned. The same input always gives the same bytes.
 std::vector<std::string> Build(const std::filesystem::path& src, const std::filesystem::path& out);
+
+// Decodes the sounds that src/catalog/bundles.json names into `world`'s assets under their
+// keys, the way the app loads them, so content that refers to a sound can be checked.
+void AddManifestSounds(const std::filesystem::path& src, engine::World& world);
 
 }  // namespace lumora::content_tool

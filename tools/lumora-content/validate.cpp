@@ -10,6 +10,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/world.h"
 #include "src/app/app_types.h"
+#include "tools/lumora-content/build.h"
 
 namespace lumora::content_tool {
 
@@ -43,6 +44,7 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
     }
     (isScene ? scenes : assets).push_back(std::move(file));
   }
+  AddManifestSounds(root, world);
   for (auto& p : engine::LoadAssets(assets, registry, world.assets())) problems.push_back(p);
   for (const auto& file : scenes) {
     const auto doc = nlohmann::json::parse(file.text, nullptr, false);

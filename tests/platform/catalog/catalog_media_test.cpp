@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/music_timing.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
@@ -51,6 +52,10 @@ class CatalogMediaTest : public ::testing::Test {
         {"videos/intro.mp4", std::string("\0\0\0\x18"
                                          "ftypmp42",
                                          12)},
+        {"timing.asset.json", R"({"type": "MusicTiming", "address": "Music/Timing",
+                                  "fields": {"clip": {"asset": "Sounds/Chime"}}})"},
+        {"broken-timing.asset.json", R"({"type": "MusicTiming", "address": "Music/Broken",
+                                  "fields": {"clip": {"asset": "Sounds/Broken"}}})"},
     });
     CatalogFile c;
     c.AddBundle(
@@ -61,6 +66,8 @@ class CatalogMediaTest : public ::testing::Test {
     c.AddEntry({"Sounds/Chime", "guid-chime", "media", "media", "sounds/chime.wav", {}});
     c.AddEntry({"Sounds/Broken", "", "media", "media", "sounds/broken.wav", {}});
     c.AddEntry({"Videos/Intro", "", "media", "media", "videos/intro.mp4", {}});
+    c.AddEntry({"Music/Timing", "", "asset", "media", "timing.asset.json", {}});
+    c.AddEntry({"Music/Broken", "", "asset", "media", "broken-timing.asset.json", {}});
     fetcher->bodies["https://cdn.test/catalog.json"] = c.ToJson();
     fetcher->bodies["https://cdn.test/media.bundle"] = bytes;
     BundleCatalog::Options o;
@@ -140,6 +147,24 @@ TEST_F(CatalogMediaTest, BrokenAndUnsupportedFilesFailWithTheReasonAndLeaveNothi
     EXPECT_EQ(op->error().rfind(c.error, 0), 0u) << op->error();
     EXPECT_EQ(runner.world().assets().size(), 0u) << c.key;
   }
+}
+
+TEST_F(CatalogMediaTest, ContentReferringToASoundLoadsItOnTheWay) {
+  ProvideDecoder();
+  auto timing = Load("Music/Timing");
+  ASSERT_TRUE(timing->succeeded()) << timing->error();
+  auto* clip = dynamic_cast<engine::AudioClip*>(runner.world().assets().Find("Sounds/Chime"));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(timing->result.As<engine::MusicTiming>()->clip.Get(), clip);
+  EXPECT_EQ(clip->samples(), 6);
+
+  // A sound that does not decode fails what refers to it, with the decoder's reason.
+  auto broken = Load("Music/Broken");
+  EXPECT_FALSE(broken->succeeded());
+  EXPECT_EQ(broken->error().rfind("audio clip 'media:sounds/broken.wav': not a readable sound", 0),
+            0u)
+      << broken->error();
+  EXPECT_EQ(runner.world().assets().Find("Music/Broken"), nullptr);
 }
 
 TEST_F(CatalogMediaTest, ASoundWithoutAnAudioDecoderFailsClearly) {

@@ -5,20 +5,13 @@
 #include "platform/render/font_library.h"
 #include "platform/render/text_layout.h"
 #include "platform/render/utf8.h"
+#include "system_fonts_test.h"
 
 namespace lumora::platform {
 namespace {
 
-class TextLayoutTest : public ::testing::Test {
+class TextLayoutTest : public testing::SystemFontsTest {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    fonts_ = FontLibrary::Create(&error);
-    ASSERT_TRUE(fonts_) << error;
-    ASSERT_TRUE(fonts_->AddSystemFonts(&error)) << error;
-  }
-  static void TearDownTestSuite() { fonts_.reset(); }
-
   static TextLayout Layout(std::string_view text, float width, TextStyle style = {}) {
     return LayoutText(*fonts_, text, style, width, 500);
   }
@@ -33,8 +26,6 @@ class TextLayoutTest : public ::testing::Test {
     }
     return counts;
   }
-
-  static inline std::unique_ptr<FontLibrary> fonts_;
 };
 
 TEST_F(TextLayoutTest, EachScriptFindsItsGlyphs) {
@@ -85,6 +76,10 @@ TEST_F(TextLayoutTest, BreaksBetweenCjkCharactersButNotBeforeClosingPunctuation)
   EXPECT_EQ(GlyphsPerLine(Layout("日本語日本語", em * 4.5f, style)), (std::vector<int>{4, 2}));
   // "。" does not fit on the first line and may not begin the next, so "日" goes down with it.
   EXPECT_EQ(GlyphsPerLine(Layout("日本語日。本", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  // Korean breaks at its spaces and keeps words whole.
+  style.language = "ko";
+  const float syllable = Layout("한", 1000, style).width;
+  EXPECT_EQ(GlyphsPerLine(Layout("한국어 글자", syllable * 4.5f, style)), (std::vector<int>{3, 2}));
 }
 
 TEST_F(TextLayoutTest, NewlinesStartLinesAndEmptyLinesCount) {

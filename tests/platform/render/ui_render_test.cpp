@@ -151,6 +151,51 @@ TEST_F(UiRenderTest, UiSceneOverThreeDMatchesGolden) {
   EXPECT_TRUE(MatchesGolden(Screen(), "ui_scene"));
 }
 
+// Two copy blocks as a localised page shows them: Hindi in the element's own font (its
+// conjuncts, half forms and vowel signs shaped), Korean in the locale's Korean font.
+TEST_F(UiRenderTest, HindiAndKoreanCopyMatchGolden) {
+  world.Global<engine::Screen>() = {540, 960, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);
+  SceneObject& root = canvas.sceneObject();
+  Add<engine::Image>("Background", root, {0, 0}, {1080, 1920}).color = {0.97f, 0.95f, 0.91f, 1};
+  auto& korean = world.assets().Create<engine::Font>();
+  korean.fontName = "Noto Sans CJK KR";
+
+  struct Block {
+    const char* title;
+    const char* body;
+    engine::Font* font;
+    float y;
+  };
+  const Block blocks[] = {
+      {"संस्कृति की खोज करें", "अपने कैमरे से आठ देशों की कहानियाँ, नृत्य और खेल खोजें। हर अनुभव पूरा करके नया लेंस पाएँ।",
+       nullptr, 440},
+      {"문화를 탐험하세요",
+       "카메라로 여덟 나라의 이야기와 춤, 놀이를 만나 보세요. 체험을 마칠 때마다 새 렌즈가 "
+       "열립니다.",
+       &korean, -380},
+  };
+  for (const Block& b : blocks) {
+    auto& card = Add<engine::Image>("Card", root, {0, b.y}, {960, 640});
+    card.color = {1, 1, 1, 1};
+    auto& title = Add<engine::Text>("Title", card.sceneObject(), {0, 210}, {880, 140});
+    title.text = b.title;
+    title.style.font = b.font;
+    title.style.fontSize = 76;
+    title.style.alignment = engine::TextAnchor::MiddleCenter;
+    title.color = {0.11f, 0.16f, 0.35f, 1};
+    auto& body = Add<engine::Text>("Body", card.sceneObject(), {0, -90}, {840, 380});
+    body.text = b.body;
+    body.style.font = b.font;
+    body.style.fontSize = 52;
+    body.style.lineSpacing = 1.15f;
+    body.style.alignment = engine::TextAnchor::UpperCenter;
+    body.color = {0.22f, 0.24f, 0.30f, 1};
+  }
+  runner.RunFrame();
+  EXPECT_TRUE(MatchesGolden(Screen(), "hindi_korean_copy"));
+}
+
 TEST_F(UiRenderTest, HugeTextStillDrawsAndTextWithoutASizeDoesNot) {
   world.Global<engine::Screen>() = {1080, 1920, 160};
   engine::Canvas& canvas = AddCanvas("Canvas", 0);

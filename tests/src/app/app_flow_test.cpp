@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/services/application.h"
 #include "engine/services/memory_preferences.h"
+#include "engine/services/recorded_screen_sleep.h"
 #include "shell_fixture.h"
 #include "src/app/experience_deep_linker.h"
 #include "src/app/native_bridge.h"
@@ -30,6 +31,7 @@ class FlowFixture : public testing::ShellFixture {
       : prefs(std::move(store)) {
     engine::ProvideService<engine::Preferences>(world, prefs);
     engine::ProvideService<engine::Application>(world, app);
+    engine::ProvideService<engine::ScreenSleep>(world, screen);
     auto& appData = world.assets().Create<AppData>("appData");
     bridgeData = &world.assets().Create<NativeBridgeData>("bridgeData");
     auto& dataObject = world.CreateObject("data", registry);
@@ -51,6 +53,8 @@ class FlowFixture : public testing::ShellFixture {
 
   std::shared_ptr<engine::MemoryPreferences> prefs;
   std::shared_ptr<QuitRecorder> app = std::make_shared<QuitRecorder>();
+  std::shared_ptr<engine::RecordedScreenSleep> screen =
+      std::make_shared<engine::RecordedScreenSleep>(world.log());
   NativeBridgeData* bridgeData = nullptr;
   DataManager* data = nullptr;
   ExperienceDeepLinker* linker = nullptr;
@@ -139,6 +143,21 @@ TEST_F(AppFlowTest, StartBeforeTheDataIsReadyOnlyLogs) {
                            "StartApp isDataReady is FALSE. StartApp was called before data was "
                            "initialised or data failed to initialised"));
   EXPECT_EQ(Current(), init.Get());
+  EXPECT_TRUE(screen->neverSleep()) << "the screen is kept awake before anything else";
+}
+
+TEST_F(AppFlowTest, StartingKeepsTheScreenAwakeBeforeAndAfterTheFirstScreen) {
+  ASSERT_FALSE(screen->neverSleep());
+  int setWhenLandingEntered = -1;
+  machine->OnStateChange.Add([&](State* current, State*) {
+    if (current == home.Get()) setWhenLandingEntered = screen->setCount();
+  });
+  Queue("ja", "");
+  DataReady();
+  EXPECT_EQ(Current(), home.Get());
+  EXPECT_TRUE(screen->neverSleep());
+  EXPECT_EQ(setWhenLandingEntered, 1);
+  EXPECT_EQ(screen->setCount(), 2);
 }
 
 }  // namespace

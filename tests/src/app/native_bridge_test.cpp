@@ -92,8 +92,6 @@ TEST_F(NativeBridgeTest, MalformedMessagesAreIgnoredWithOneLogLine) {
       R"({"Action":"start"})",
       R"({"action":"Start"})",
       R"({"action":"launch"})",
-      R"({"action":"start","language":5})",
-      R"({"action":"start","language":"ja","contentId":{"id":"x"}})",
       R"({"action":"openContent","contentId":["x"]})",
       "{\"action\":\"start\",\"language\":\"\xff\"}",
   };
@@ -112,6 +110,33 @@ TEST_F(NativeBridgeTest, MalformedMessagesAreIgnoredWithOneLogLine) {
   bridge().OnNativeMessage(std::string(100000, 'x'));
   ASSERT_EQ(log.entries().size(), 1u);
   EXPECT_LT(log.entries()[0].text.size(), 400u);
+}
+
+// The start-up waits for nothing but the start message, so one with a field of the wrong
+// type still starts, without that field, and says so once.
+TEST_F(NativeBridgeTest, StartWithAWrongFieldStartsWithoutItAndWarnsOnce) {
+  struct Case {
+    const char* message;
+    const char* raised;
+    const char* named;  // the fields the warning names
+  };
+  const Case cases[] = {
+      {R"({"action":"start","language":5})", "start <null> <null>", "\"language\" not"},
+      {R"({"action":"start","language":"ja","contentId":{"id":"x"}})", "start ja <null>",
+       "\"contentId\" not"},
+      {R"({"action":"start","language":["ko"],"contentId":7})", "start <null> <null>",
+       "\"language\" and \"contentId\" not"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    engine::LogCapture log(world().log());
+    journal_.clear();
+    bridge().OnNativeMessage(c.message);
+    EXPECT_EQ(journal_, std::vector<std::string>{c.raised});
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.entries()[0].text.find(c.named), std::string::npos) << log.entries()[0].text;
+  }
 }
 
 TEST_F(NativeBridgeTest, WithoutListenersNothingHappens) {

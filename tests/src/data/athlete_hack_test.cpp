@@ -6,7 +6,9 @@
 
 #include "engine/core/asset_database.h"
 #include "engine/core/frame_runner.h"
+#include "engine/core/services.h"
 #include "engine/services/memory_preferences.h"
+#include "src/data/data_manager.h"
 #include "src/data/user_data.h"
 #include "src/framework/managers.h"
 #include "src/framework/view_manager.h"
@@ -24,6 +26,8 @@ class AthleteHackTest : public ::testing::Test {
     speed.Value = 0.25f;
     engine::SceneObject& registry = world.CreateObject("registry");
     registry.SetActive(false);
+    engine::ProvideService<engine::Preferences>(world, store);
+    world.CreateObject("data", &registry).AddComponent<DataManager>();
     auto& views = world.CreateObject("view", &registry).AddComponent<ViewManager>();
     engine::SceneObject& screenObject = world.CreateObject("transition", &registry);
     engine::SceneObject& canvasObject = world.CreateObject("canvas", &screenObject);
@@ -40,22 +44,22 @@ class AthleteHackTest : public ::testing::Test {
     registry.SetActive(true);
 
     hack = &world.CreateObject("tester").AddComponent<AthleteHack>();
-    hack->userData = [this] { return &data; };
     runner.RunFrame();
   }
   void Tap(int times) {
     for (int i = 0; i < times; ++i) hack->IncrementTapCount();
   }
-  int Available() const {
+  int Available() {
     int n = 0;
-    for (const auto& slot : data.slots()) n += slot.available ? 1 : 0;
+    for (const auto& slot : Managers::Get<DataManager>(world)->userData->slots()) {
+      n += slot.available ? 1 : 0;
+    }
     return n;
   }
 
   engine::FrameRunner runner;
   engine::World& world = runner.world();
-  engine::MemoryPreferences store;
-  UserData data = UserData::GetUserData(store, world.log());
+  std::shared_ptr<engine::MemoryPreferences> store = std::make_shared<engine::MemoryPreferences>();
   engine::Canvas* canvas;
   engine::CanvasGroup* tint;
   engine::SceneObject* logo;
@@ -73,7 +77,7 @@ TEST_F(AthleteHackTest, TheTenthTapUnlocksEverythingAndFlashesTheLogo) {
   Tap(1);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "ATHLETE UNLOCK"));
   EXPECT_EQ(Available(), 24);
-  EXPECT_EQ(UserData::GetUserData(*store.Restarted(), world.log()).slots()[23].available, true)
+  EXPECT_EQ(UserData::GetUserData(*store->Restarted(), world.log()).slots()[23].available, true)
       << "saved";
   runner.RunFrame();
   EXPECT_TRUE(canvas->sceneObject().activeSelf());

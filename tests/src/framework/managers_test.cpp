@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/frame_runner.h"
+#include "src/app/experience_deep_linker.h"
+#include "src/app/state_manager.h"
 #include "src/framework/coroutine_router.h"
 #include "src/framework/managers.h"
 #include "src/framework/singleton.h"
+#include "src/framework/view_manager.h"
+#include "src/loading/loaders.h"
+#include "src/tracking/app_tracking.h"
 #include "support/recorder.h"
 
 namespace lumora {
@@ -103,6 +108,39 @@ TEST_F(ManagersTest, AccessorsWithoutARegistryReturnNull) {
   runner.RunFrame();
   EXPECT_FALSE(Managers::HasInitialised(world));
   EXPECT_EQ(Managers::Get<RecordingManager>(world), nullptr);
+}
+
+TEST_F(ManagersTest, TypedAccessorsFindTheManagersAndTheAuthoredReferences) {
+  EXPECT_EQ(Managers::Data(world), nullptr);
+  EXPECT_EQ(Managers::AppTracking(world), nullptr);
+  SceneObject& registry = world.CreateObject("registry");
+  registry.SetActive(false);
+  auto& views = world.CreateObject("views", &registry).AddComponent<ViewManager>();
+  auto& state = world.CreateObject("state", &registry).AddComponent<StateManager>();
+  SceneObject& loadersObject = world.CreateObject("loaders", &registry);
+  auto& loaders = loadersObject.AddComponent<Loaders>();
+  loaders.experienceDeepLinker = &loadersObject.AddComponent<ExperienceDeepLinker>();
+  auto& tracking = world.CreateObject("tracking", &registry).AddComponent<AppTracking>();
+  auto& helper = world.CreateObject("ar").AddComponent<engine::Component>();
+  auto& m = registry.AddComponent<Managers>();
+  m.appTracking = &tracking;
+  m.arDetectionHelper = &helper;
+  registry.SetActive(true);
+
+  EXPECT_EQ(Managers::Data(world), nullptr) << "no data manager registered";
+  EXPECT_EQ(Managers::View(world), &views);
+  EXPECT_EQ(Managers::AppState(world), &state);
+  EXPECT_EQ(Managers::Loaders(world), &loaders);
+  EXPECT_EQ(Managers::Loaders(world)->experienceDeepLinker.Get(),
+            loadersObject.GetComponent<ExperienceDeepLinker>());
+  EXPECT_EQ(Managers::AppTracking(world), &tracking);
+  EXPECT_EQ(Managers::ARDetectionHelper(world), &helper);
+
+  // A cached manager that goes away reads as null, not as a dangling pointer.
+  world.Destroy(views.sceneObject());
+  runner.RunFrame();
+  EXPECT_EQ(Managers::View(world), nullptr);
+  EXPECT_EQ(Managers::AppState(world), &state);
 }
 
 class Solo : public Singleton<Solo> {};

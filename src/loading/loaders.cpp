@@ -1,0 +1,13 @@
+#include "src/loading/loaders.h"
+
+#include "engine/content/type_builder.h"
+
+namespace lumora {
+
+void Loaders::Describe(engine::TypeBuilder<Loaders>& t) {
+  t.base<TrevikManager>()
+      .field("addressableSpriteLoader", &Loaders::addressableSpriteLoader)
+      .field("experienceDeepLinker", &Loaders::experienceDeepLinker);
+}
+
+}  // namespace lumora
