@@ -39,6 +39,7 @@
 #include "src/ui/fade_transition_base.h"
 #include "src/ui/group_fader.h"
 #include "src/ui/rect_transition_base.h"
+#include "src/ui/screen_types.h"
 
 namespace lumora {
 
@@ -96,6 +97,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<SlideDownTransitionBase>("SlideDownTransitionBase");
   registry.Register<SlideRightTransitionBase>("SlideRightTransitionBase");
   registry.Register<GroupFader>("GroupFader");
+  RegisterScreenTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");

@@ -8,6 +8,8 @@
 #include "src/framework/managers.h"
 #include "src/framework/view.h"
 #include "src/loading/scenes_manager.h"
+#include "src/ui/toast.h"
+#include "src/ui/top_navigation.h"
 
 namespace lumora {
 
@@ -100,6 +102,8 @@ void MainCameraAndLight::Describe(engine::TypeBuilder<MainCameraAndLight>& t) {
 void ViewManager::Describe(engine::TypeBuilder<ViewManager>& t) {
   t.base<TrevikManager>()
       .field("transitionScreen", &ViewManager::transitionScreen)
+      .field("Toast", &ViewManager::Toast)
+      .field("_topNav", &ViewManager::_topNav)
       .field("scenesManager", &ViewManager::scenesManager)
       .field("PermissionsPopOver", &ViewManager::PermissionsPopOver)
       .field("UIBlackout", &ViewManager::UIBlackout)
