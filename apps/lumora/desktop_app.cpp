@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/lumora/permission_settings.h"
 #include "engine/audio/audio_decoder.h"
 #include "engine/audio/audio_output.h"
 #include "engine/content/engine_types.h"
@@ -29,6 +30,7 @@
 #include "platform/host/console_host.h"
 #include "platform/image/png_bitmap_decoder.h"
 #include "platform/network/linux_reachability.h"
+#include "platform/permissions/simulated_permissions.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/web/curl_web_requests.h"
@@ -102,6 +104,14 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::Reachability>(w, std::make_shared<platform::LinuxReachability>());
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
+
+  permissions_ = std::make_shared<platform::SimulatedPermissions>();
+  if (!options_.settings.empty() &&
+      !ApplyPermissionSettings(options_.settings, *permissions_, error)) {
+    return false;
+  }
+  engine::ProvideService<engine::DevicePermissions>(w, permissions_);
+  engine::PumpPermissions(w, *permissions_);
 
   web_ = std::make_shared<platform::CurlWebRequests>();
   engine::ProvideService<engine::WebRequests>(w, web_);

@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "platform/image/png_codec.h"
+#include "platform/permissions/simulated_permissions.h"
 #include "src/framework/state_machine.h"
 
 namespace lumora::desktop {
@@ -53,7 +54,7 @@ constexpr CommandInfo kCommands[] = {
     {"wait-object", 1, 2},  {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
-    {"expect-text", 2, 2},
+    {"expect-text", 2, 2},  {"permission", 2, 3},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -167,7 +168,8 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   double number = 0;
   double timeout = kDefaultTimeout;
   const bool waits = step.command.rfind("wait-", 0) == 0;
-  if (waits && a.size() == (step.command == "wait-quit" ? 1u : 2u)) {
+  if ((waits && a.size() == (step.command == "wait-quit" ? 1u : 2u)) ||
+      (step.command == "permission" && a.size() == 3)) {
     if (!Number(a.back(), timeout)) return Fail(step, "the timeout must be a number");
   }
 
@@ -227,6 +229,16 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     }
     return Fail(step,
                 "no host call " + a[0] + (a.size() > 1 ? " with '" + a[1] + "'" : std::string()));
+  }
+  if (step.command == "permission") {
+    // A person answers the system's dialog once it is on screen.
+    const auto permission = engine::PermissionFromKey(a[0]);
+    if (!permission)
+      return Fail(step, "no permission '" + a[0] + "' (camera, microphone, storage)");
+    if (a[1] != "allow" && a[1] != "deny") return Fail(step, "answer allow or deny");
+    if (app_.permissions().AnswerDialog(*permission, a[1] == "allow")) return true;
+    if (TimedOut(step, timeout)) failure_ += "; no " + a[0] + " dialog was shown";
+    return false;
   }
   if (step.command == "send") {
     app_.host().Queue({"NativeBridge", "OnNativeMessage", a[0]});
