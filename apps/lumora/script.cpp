@@ -18,6 +18,7 @@
 #include "platform/image/png_codec.h"
 #include "platform/permissions/simulated_permissions.h"
 #include "src/framework/state_machine.h"
+#include "src/ui/toast_utils.h"
 
 namespace lumora::desktop {
 
@@ -54,7 +55,7 @@ constexpr CommandInfo kCommands[] = {
     {"wait-object", 1, 2},  {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
-    {"expect-text", 2, 2},  {"permission", 2, 3},
+    {"expect-text", 2, 2},  {"permission", 2, 3},   {"toast", 1, 3},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -239,6 +240,19 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (app_.permissions().AnswerDialog(*permission, a[1] == "allow")) return true;
     if (TimedOut(step, timeout)) failure_ += "; no " + a[0] + " dialog was shown";
     return false;
+  }
+  if (step.command == "toast") {
+    // What an experience does to show a tip: by copy key, at a placement, for a time.
+    static constexpr const char* kPositions[] = {"bottom", "top", "middle", "speech", "audio"};
+    int position = 0;
+    if (a.size() > 1) {
+      while (position < 5 && a[1] != kPositions[position]) ++position;
+      if (position == 5) return Fail(step, "placements are bottom, top, middle, speech, audio");
+    }
+    if (a.size() > 2 && !Number(a[2], number)) return Fail(step, "the duration must be a number");
+    ToastUtils::ShowLocalisedToast(world, a[0], static_cast<ToastPosition>(position),
+                                   static_cast<float>(number), 0.0f);
+    return true;
   }
   if (step.command == "send") {
     app_.host().Queue({"NativeBridge", "OnNativeMessage", a[0]});

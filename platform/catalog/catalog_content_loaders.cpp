@@ -62,8 +62,32 @@ bool CatalogContentLoaders::BuildScene(const CatalogEntry& entry, const BundleFi
                                        engine::Scene& scene, std::string& error) {
   const auto text = files.Read(entry);
   if (!text) return error = NameOf(entry) + ": $: the bundle has no such file", false;
-  return engine::BuildSceneText({NameOf(entry), std::string(*text)}, SourceFor(files), *registry_,
-                                scene, error);
+  // Sprites a scene names are decoded on the way; a scene that fails takes them away again.
+  std::vector<engine::Ref<engine::Object>> sprites;
+  std::string spriteError;
+  const engine::AssetFileSource assets = SourceFor(files);
+  const engine::AssetFileSource withSprites = [&](std::string_view key, engine::ContentFile& file) {
+    const CatalogEntry* found = files.Find(key);
+    if (!found || found->type != "sprite") return assets(key, file);
+    const auto bytes = files.Read(*found);
+    engine::Ref<engine::Object> sprite =
+        bytes ? LoadSprite(*found, *bytes, spriteError) : engine::Ref<engine::Object>();
+    if (!bytes) spriteError = NameOf(*found) + ": $: the bundle has no such file";
+    if (sprite) sprites.push_back(sprite);
+    return false;
+  };
+  if (engine::BuildSceneText({NameOf(entry), std::string(*text)}, withSprites, *registry_, scene,
+                             error)) {
+    return true;
+  }
+  if (!spriteError.empty()) error = spriteError;
+  for (const auto& loaded : sprites) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(loaded.Get());
+    if (!sprite) continue;
+    if (engine::Texture* texture = sprite->texture.Get()) world_.assets().Unload(*texture);
+    world_.assets().Unload(*sprite);
+  }
+  return false;
 }
 
 engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(const CatalogEntry& entry,

@@ -61,8 +61,11 @@ constexpr const char* kToCarouselFirstRun =
     "wait-visible EnterButton\n"
     "tap EnterButton\n"
     "wait-state APP_OBNOARDING_STATE\n"
-    "wait-visible NextButton\n"
-    "tap NextButton\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n"
+    "permission camera allow\n"
+    "permission microphone deny\n"
     "wait-state APP_CAROUSEL_STATE\n"
     "expect-call OnTrackingPage carousel\n";
 

@@ -14,6 +14,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_file.h"
 #include "platform/catalog/catalog_file.h"
@@ -293,6 +294,9 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
       for (const auto& f : other.files) {
         if (f.entry.type == "asset" || f.entry.type == "template") {
           assets.push_back({"catalog/" + f.entry.path, f.text});
+        } else if (f.entry.type == "sprite") {
+          // Scenes may name the sprites they can reach; the pictures were checked above.
+          world.assets().Add(std::make_unique<engine::Sprite>(), f.entry.guid, f.entry.address);
         }
       }
     }

@@ -9,6 +9,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
 #include "src/app/app_types.h"
 
 namespace lumora::content_tool {
@@ -18,6 +19,23 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
+// The sprites the catalog's manifest names, as stand-ins, so scenes may refer to them (the
+// build decodes the pictures themselves).
+void AddCatalogSprites(const std::filesystem::path& root, engine::World& world) {
+  std::string text;
+  if (!engine::ReadTextFile(root / "catalog" / "bundles.json", text)) return;
+  const auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("bundles") || !doc["bundles"].is_array()) return;
+  for (const auto& bundle : doc["bundles"]) {
+    if (!bundle.is_object() || !bundle.contains("files") || !bundle["files"].is_array()) continue;
+    for (const auto& file : bundle["files"]) {
+      if (!file.is_object() || !EndsWith(file.value("path", std::string()), ".png")) continue;
+      world.assets().Add(std::make_unique<engine::Sprite>(), file.value("guid", std::string()),
+                         file.value("address", std::string()));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> Validate(const std::filesystem::path& root) {
@@ -44,6 +62,7 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
     (isScene ? scenes : assets).push_back(std::move(file));
   }
   for (auto& p : engine::LoadAssets(assets, registry, world.assets())) problems.push_back(p);
+  AddCatalogSprites(root, world);
   for (const auto& file : scenes) {
     const auto doc = nlohmann::json::parse(file.text, nullptr, false);
     if (doc.is_discarded()) {
