@@ -24,12 +24,12 @@ std::optional<DevicePermission> PermissionFromKey(std::string_view key);
 // in the frame poll after the person answered (PumpPermissions), never inside Request.
 class DevicePermissions {
  public:
-  using Answer = std::function<void(bool granted)>;
+  using OnAnswer = std::function<void(bool granted)>;
   virtual ~DevicePermissions() = default;
 
   virtual bool IsGranted(DevicePermission permission) const = 0;
   // Asks for the permission; `onAnswer` runs once with the answer.
-  virtual void Request(DevicePermission permission, Answer onAnswer) = 0;
+  virtual void Request(DevicePermission permission, OnAnswer onAnswer) = 0;
   // Opens the system's details page of this app; false when this device has none.
   virtual bool OpenAppSettings() = 0;
   // Runs the answers that have arrived, in the order the requests were made.

@@ -38,7 +38,7 @@ bool SimulatedPermissions::IsGranted(engine::DevicePermission permission) const 
   return remembered_[Index(permission)].value_or(false);
 }
 
-void SimulatedPermissions::Request(engine::DevicePermission permission, Answer onAnswer) {
+void SimulatedPermissions::Request(engine::DevicePermission permission, OnAnswer onAnswer) {
   Pending request{permission, std::move(onAnswer), remembered_[Index(permission)]};
   if (!request.answer) {
     switch (policy_[Index(permission)]) {

@@ -25,7 +25,7 @@ class SimulatedPermissions final : public engine::DevicePermissions {
   void SetGranted(engine::DevicePermission permission, bool granted);
 
   bool IsGranted(engine::DevicePermission permission) const override;
-  void Request(engine::DevicePermission permission, Answer onAnswer) override;
+  void Request(engine::DevicePermission permission, OnAnswer onAnswer) override;
   bool OpenAppSettings() override;
   void Poll() override;
 
@@ -40,7 +40,7 @@ class SimulatedPermissions final : public engine::DevicePermissions {
  private:
   struct Pending {
     engine::DevicePermission permission;
-    Answer onAnswer;
+    OnAnswer onAnswer;
     std::optional<bool> answer;
   };
   static std::size_t Index(engine::DevicePermission p) { return static_cast<std::size_t>(p); }
