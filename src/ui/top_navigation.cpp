@@ -116,7 +116,13 @@ void TopNavigation::ContextualButtonPressed() {
 }
 
 void TopNavigation::Update() {
-  const int touches = world().Global<engine::Input>().touchCount();
+  // A finger lifted this frame is still listed, as ended: it no longer holds.
+  const engine::Input& input = world().Global<engine::Input>();
+  int touches = 0;
+  for (int i = 0; i < input.touchCount(); ++i) {
+    const engine::TouchPhase phase = input.GetTouch(i).phase;
+    if (phase != engine::TouchPhase::Ended && phase != engine::TouchPhase::Canceled) ++touches;
+  }
   const float now = static_cast<float>(world().time().time);
   if (touches <= debugTouchTrigger) {
     holding = false;
