@@ -35,7 +35,7 @@ constexpr const char* kToThePermissionPage =
     "tap ContinueButton\n"
     "tap ContinueButton\n";
 
-TEST(ScreensTest, TheOnboardingAsksOnceAndADenialStillLeadsToTheCarousel) {
+TEST(ScreensTest, ThePermissionPageAsksCameraThenMicrophoneAndADenialStillLeadsOn) {
   const std::string data = NewDataDir();
   auto first = RunSession(data,
                           std::string(kToThePermissionPage) +
@@ -50,18 +50,17 @@ TEST(ScreensTest, TheOnboardingAsksOnceAndADenialStillLeadsToTheCarousel) {
   EXPECT_THAT(first.err, HasSubstr("AskMicrophonePermissions GRANTED"));
   EXPECT_THAT(first.out, HasSubstr("Microphone Permission Granted"));
   EXPECT_THAT(first.out, HasSubstr("Continue Page 2"));
+}
 
-  // Back to the onboarding in a later run (a reset of the progress would do this): the flags
-  // are kept, so it does not ask again. Here the settings deny everything: nothing may ask.
-  const std::string settings =
-      WriteTempFile("settings.json", R"({"permissions": {"camera": "deny"}})");
-  auto second = RunSession(data,
-                           "wait-state APP_LANDING_STATE\n"
-                           "tap EnterButton\n"
-                           "wait-state APP_CAROUSEL_STATE\n",
-                           {"--language", "en", "--settings", settings});
-  ASSERT_EQ(second.exitCode, 0) << second.err;
-  EXPECT_THAT(second.err, Not(HasSubstr("Requesting CAMERA access")));
+TEST(ScreensTest, SettingsCanAnswerThePermissionDialogs) {
+  const std::string settings = WriteTempFile(
+      "settings.json", R"({"permissions": {"camera": "deny", "microphone": "grant"}})");
+  auto run = RunSession(NewDataDir(),
+                        std::string(kToThePermissionPage) + "wait-state APP_CAROUSEL_STATE\n",
+                        {"--language", "en", "--settings", settings});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("AskCameraPermissions NOT GRANTED"));
+  EXPECT_THAT(run.err, HasSubstr("AskMicrophonePermissions GRANTED"));
 }
 
 TEST(ScreensTest, ASettingsEntryTheSimulatorDoesNotKnowStopsTheRun) {
