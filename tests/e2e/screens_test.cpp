@@ -100,8 +100,8 @@ TEST(ScreensTest, ScreenshotsOfTheOnboardingAndAToast) {
     const auto toast = platform::ReadPngFile(shots / "toast.png");
     ASSERT_TRUE(toast.image) << toast.error;
     // The white panel at the bottom placement, left of its text, over the page.
-    EXPECT_TRUE(Near(toast.image->At(150, 1651), 255, 255, 255));
-    EXPECT_FALSE(Near(onboarding.image->At(150, 1651), 255, 255, 255));
+    EXPECT_TRUE(Near(toast.image->At(150, 1536), 255, 255, 255));
+    EXPECT_FALSE(Near(onboarding.image->At(150, 1536), 255, 255, 255));
   }
 }
 
