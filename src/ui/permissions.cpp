@@ -91,32 +91,27 @@ void Permissions::RequestStorageAccess() {
   AllowStoragePlugin::Instance(world()).AskStoragePermissions();
 }
 
-void Permissions::OnCameraPermissionFinished(bool allowed) {
-  AllowCameraPlugin::StaticEvents(world()).OnCameraPermissionFinished.Remove(cameraToken_);
-  cam = true;
+void Permissions::Finished(bool& done, bool allowed, void (AppTracking::*track)()) {
+  done = true;
   awaitingCallback = false;
   if (!allowed) return;
-  if (auto* tracking = Managers::Get<AppTracking>(world()))
-    tracking->TrackCameraPermissionGranted();
+  if (auto* tracking = Managers::Get<AppTracking>(world())) (tracking->*track)();
+}
+
+void Permissions::OnCameraPermissionFinished(bool allowed) {
+  AllowCameraPlugin::StaticEvents(world()).OnCameraPermissionFinished.Remove(cameraToken_);
+  Finished(cam, allowed, &AppTracking::TrackCameraPermissionGranted);
 }
 
 void Permissions::OnMicrophonePermissionFinished(bool allowed) {
   AllowMicrophonePlugin::StaticEvents(world()).OnMicrophonePermissionFinished.Remove(
       microphoneToken_);
-  mic = true;
-  awaitingCallback = false;
-  if (!allowed) return;
-  if (auto* tracking = Managers::Get<AppTracking>(world()))
-    tracking->TrackMicrophonePermissionGranted();
+  Finished(mic, allowed, &AppTracking::TrackMicrophonePermissionGranted);
 }
 
 void Permissions::OnStoragePermissionFinished(bool allowed) {
   AllowStoragePlugin::StaticEvents(world()).OnStoragePermissionFinished.Remove(storageToken_);
-  sto = true;
-  awaitingCallback = false;
-  if (!allowed) return;
-  if (auto* tracking = Managers::Get<AppTracking>(world()))
-    tracking->TrackStoragePermissionGranted();
+  Finished(sto, allowed, &AppTracking::TrackStoragePermissionGranted);
 }
 
 void Permissions::Update() {

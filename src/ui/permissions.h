@@ -11,6 +11,8 @@ class Preferences;
 
 namespace lumora {
 
+class AppTracking;
+
 // Asks for the camera, the microphone and storage one at a time under the blackout, remembers
 // on the device which it has asked for, and reports grants. One lives below the data manager.
 //
@@ -53,6 +55,8 @@ class Permissions : public engine::Component {
  private:
   void StartSequence();
   void SetAsked(bool (*set)(engine::Preferences&, bool));
+  // One answer: the permission is done, the dialog closed, a grant reported.
+  void Finished(bool& done, bool allowed, void (AppTracking::*track)());
 
   engine::EventToken cameraToken_;
   engine::EventToken microphoneToken_;

@@ -7,39 +7,20 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/java_vm.h"
 #include "platform/host/jni_host.h"
+#include "test_java_vm.h"
 
 namespace lumora::platform {
 namespace {
 
 using engine::DevicePermission;
 
-// A process with a Java VM in it ends without running its exit handlers (see jni_host_test).
-class EndWithoutExitHandlers : public ::testing::EmptyTestEventListener {
-  void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
-    std::fflush(nullptr);
-    ::_exit(unit.Passed() ? 0 : 1);
-  }
-};
-
-JavaVM* Vm() {
-  static JavaVM* vm = [] {
-    std::string error;
-    JavaVM* started = StartJavaVm({LUMORA_TEST_JAVA_CLASSES, {}, {}}, error);
-    EXPECT_TRUE(started) << error;
-    ::testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutExitHandlers);
-    return started;
-  }();
-  return vm;
-}
-
 // The permissions service over a stand-in activity held by a stand-in player class.
 class JniPermissionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Vm());
-    host_ = std::make_unique<JniHost>(Vm());
+    ASSERT_TRUE(TestJavaVm());
+    host_ = std::make_unique<JniHost>(TestJavaVm());
     env_ = host_->Env();
     player_ = env_->FindClass("com/company/product/ModulePlayer");
     ASSERT_TRUE(player_);
