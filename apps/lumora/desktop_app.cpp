@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/lumora/deployment_values.h"
+#include "apps/lumora/permission_settings.h"
 #include "apps/lumora/settings_file.h"
 #include "engine/audio/audio_decoder.h"
 #include "engine/audio/audio_output.h"
@@ -32,6 +33,7 @@
 #include "platform/host/console_host.h"
 #include "platform/image/png_bitmap_decoder.h"
 #include "platform/network/linux_reachability.h"
+#include "platform/permissions/simulated_permissions.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/web/curl_web_requests.h"
@@ -115,6 +117,11 @@ bool DesktopApp::Start(std::string& error) {
       w, std::make_shared<engine::RecordedScreenSleep>(w.log()));
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
+
+  permissions_ = std::make_shared<platform::SimulatedPermissions>();
+  if (!ApplyPermissionSettings(settings, *permissions_, error)) return false;
+  engine::ProvideService<engine::DevicePermissions>(w, permissions_);
+  engine::PumpPermissions(w, *permissions_);
 
   web_ = std::make_shared<platform::CurlWebRequests>();
   engine::ProvideService<engine::WebRequests>(w, web_);

@@ -17,6 +17,7 @@ namespace lumora::platform {
 class BundleCatalog;
 class CatalogContentLoaders;
 class CurlWebRequests;
+class SimulatedPermissions;
 }  // namespace lumora::platform
 
 namespace lumora::desktop {
@@ -50,6 +51,8 @@ class DesktopApp final : public engine::Application {
   engine::World& world() { return runner_.world(); }
   engine::FrameRunner& runner() { return runner_; }
   ObservedHost& host() { return *host_; }
+  // The simulator's answers to the permission dialogs (after Start).
+  platform::SimulatedPermissions& permissions() { return *permissions_; }
   const Options& options() const { return options_; }
 
  private:
@@ -59,6 +62,7 @@ class DesktopApp final : public engine::Application {
   engine::FrameRunner runner_;
   std::shared_ptr<ObservedHost> host_;
   std::shared_ptr<platform::CurlWebRequests> web_;
+  std::shared_ptr<platform::SimulatedPermissions> permissions_;
   std::shared_ptr<platform::BundleCatalog> catalog_;
   std::shared_ptr<platform::CatalogContentLoaders> loaders_;
   std::shared_ptr<engine::TypeRegistry> registry_;

@@ -17,7 +17,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "platform/image/png_codec.h"
+#include "platform/permissions/simulated_permissions.h"
 #include "src/framework/state_machine.h"
+#include "src/ui/toast_utils.h"
 
 namespace lumora::desktop {
 
@@ -54,7 +56,7 @@ constexpr CommandInfo kCommands[] = {
     {"wait-object", 1, 2},  {"tap", 1, 1},          {"drag", 3, 4},       {"send", 1, 99},
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
-    {"expect-text", 2, 2},  {"wait-sound", 1, 2},
+    {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -168,7 +170,8 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   double number = 0;
   double timeout = kDefaultTimeout;
   const bool waits = step.command.rfind("wait-", 0) == 0;
-  if (waits && a.size() == (step.command == "wait-quit" ? 1u : 2u)) {
+  if ((waits && a.size() == (step.command == "wait-quit" ? 1u : 2u)) ||
+      (step.command == "permission" && a.size() == 3)) {
     if (!Number(a.back(), timeout)) return Fail(step, "the timeout must be a number");
   }
 
@@ -237,6 +240,29 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     }
     return Fail(step,
                 "no host call " + a[0] + (a.size() > 1 ? " with '" + a[1] + "'" : std::string()));
+  }
+  if (step.command == "permission") {
+    // A person answers the system's dialog once it is on screen.
+    const auto permission = engine::PermissionFromKey(a[0]);
+    if (!permission)
+      return Fail(step, "no permission '" + a[0] + "' (camera, microphone, storage)");
+    if (a[1] != "allow" && a[1] != "deny") return Fail(step, "answer allow or deny");
+    if (app_.permissions().AnswerDialog(*permission, a[1] == "allow")) return true;
+    if (TimedOut(step, timeout)) failure_ += "; no " + a[0] + " dialog was shown";
+    return false;
+  }
+  if (step.command == "toast") {
+    // What an experience does to show a tip: by copy key, at a placement, for a time.
+    static constexpr const char* kPositions[] = {"bottom", "top", "middle", "speech", "audio"};
+    int position = 0;
+    if (a.size() > 1) {
+      while (position < 5 && a[1] != kPositions[position]) ++position;
+      if (position == 5) return Fail(step, "placements are bottom, top, middle, speech, audio");
+    }
+    if (a.size() > 2 && !Number(a[2], number)) return Fail(step, "the duration must be a number");
+    ToastUtils::ShowLocalisedToast(world, a[0], static_cast<ToastPosition>(position),
+                                   static_cast<float>(number), 0.0f);
+    return true;
   }
   if (step.command == "send") {
     app_.host().Queue({"NativeBridge", "OnNativeMessage", a[0]});

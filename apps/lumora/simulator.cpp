@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/screen.h"
 #include "platform/audio/sdl_audio_output.h"
+#include "platform/permissions/simulated_permissions.h"
 #include "platform/render/gl_renderer.h"
 
 namespace lumora::desktop {
@@ -46,14 +47,24 @@ bool Simulator::BeforeFrame(DesktopApp& app) {
   if (!input_)
     input_ = std::make_unique<platform::WindowInput>(app.world().Global<engine::Input>());
   const engine::Screen& screen = app.world().Global<engine::Screen>();
-  return window_->PumpEvents(*input_, screen.width, screen.height);
+  // The system's permission dialog: Y allows, N denies (the title bar asks).
+  platform::SimulatedPermissions& permissions = app.permissions();
+  return window_->PumpEvents(*input_, screen.width, screen.height, [&](const SDL_Event& event) {
+    const auto dialog = permissions.OpenDialog();
+    if (!dialog || event.type != SDL_KEYDOWN) return;
+    if (event.key.keysym.sym == SDLK_y) permissions.AnswerDialog(*dialog, true);
+    if (event.key.keysym.sym == SDLK_n) permissions.AnswerDialog(*dialog, false);
+  });
 }
 
 void Simulator::AfterFrame(DesktopApp& app) {
   if (input_) input_->EndFrame();
   const std::string states = CurrentStates(app.world());
-  const std::string title =
-      states.empty() ? std::string(kTitle) : std::string(kTitle) + " - " + states;
+  std::string title = states.empty() ? std::string(kTitle) : std::string(kTitle) + " - " + states;
+  if (const auto dialog = app.permissions().OpenDialog()) {
+    title += " | Allow Lumora to use the " + std::string(engine::PermissionKey(*dialog)) +
+             "? Y allow, N deny";
+  }
   if (title != title_) {
     title_ = title;
     window_->SetTitle(title_);

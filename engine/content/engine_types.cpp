@@ -23,6 +23,10 @@ void RegisterUiTypes(TypeRegistry& registry) {
                                            {"WorldSpace", RenderMode::WorldSpace}});
   registry.Enum<ScaleMode>("ScaleMode", {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
                                          {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
+  registry.Enum<ScreenMatchMode>("ScreenMatchMode",
+                                 {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                  {"Expand", ScreenMatchMode::Expand},
+                                  {"Shrink", ScreenMatchMode::Shrink}});
   registry.Enum<Image::Type>("Image.Type", {{"Simple", Image::Type::Simple},
                                             {"Sliced", Image::Type::Sliced},
                                             {"Tiled", Image::Type::Tiled},

@@ -165,4 +165,10 @@ T* Component::GetComponent() const {
   return object_->GetComponent<T>();
 }
 
+// Authored object references are optional: activates or deactivates the object when it is set
+// and alive, and does nothing otherwise.
+inline void SetActiveIfSet(const Ref<SceneObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
 }  // namespace lumora::engine

@@ -1,5 +1,6 @@
 #include "engine/services/service_pumps.h"
 
+#include "engine/services/device_permissions.h"
 #include "engine/services/host.h"
 #include "engine/services/web_requests.h"
 
@@ -13,6 +14,10 @@ World::HookId PumpHostMessages(World& world, Host& host) {
   return world.AddFrameHook(FrameStage::Poll, [&world, &host] {
     for (const HostMessage& m : host.TakeMessages()) world.SendMessage(m.object, m.method, m.text);
   });
+}
+
+World::HookId PumpPermissions(World& world, DevicePermissions& permissions) {
+  return world.AddFrameHook(FrameStage::Poll, [&permissions] { permissions.Poll(); });
 }
 
 }  // namespace lumora::engine

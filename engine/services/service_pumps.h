@@ -6,6 +6,7 @@
 
 namespace lumora::engine {
 
+class DevicePermissions;
 class Host;
 class WebRequests;
 
@@ -17,5 +18,7 @@ class WebRequests;
 World::HookId PumpWebRequests(World& world, WebRequests& web);
 // Each host message is delivered with World::SendMessage, in arrival order.
 World::HookId PumpHostMessages(World& world, Host& host);
+// Permission answers run their callbacks in the poll.
+World::HookId PumpPermissions(World& world, DevicePermissions& permissions);
 
 }  // namespace lumora::engine

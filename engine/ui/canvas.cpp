@@ -2,6 +2,7 @@
 
 #include "engine/content/type_builder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -18,6 +19,14 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
   }
   const float w = std::log2(screen.x / referenceResolution.x);
   const float h = std::log2(screen.y / referenceResolution.y);
+  switch (screenMatchMode) {
+    case ScreenMatchMode::Expand:  // the whole reference area stays on the screen
+      return std::exp2(std::min(w, h));
+    case ScreenMatchMode::Shrink:  // the screen stays inside the reference area
+      return std::exp2(std::max(w, h));
+    case ScreenMatchMode::MatchWidthOrHeight:
+      break;
+  }
   return std::exp2(w + (h - w) * Clamp01(matchWidthOrHeight));
 }
 
@@ -55,7 +64,9 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
   t.field("uiScaleMode", &CanvasScaler::uiScaleMode)
       .field("scaleFactor", &CanvasScaler::scaleFactor)
       .field("referenceResolution", &CanvasScaler::referenceResolution)
-      .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+      .field("screenMatchMode", &CanvasScaler::screenMatchMode)
+      .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
 }
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {

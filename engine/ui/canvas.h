@@ -18,6 +18,8 @@ enum class RenderMode {
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How a scaler that follows the screen size fits the reference resolution to the screen.
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 // How a screen-space canvas scales with the screen size.
 class CanvasScaler final : public Component {
@@ -27,8 +29,11 @@ class CanvasScaler final : public Component {
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
   float scaleFactor = 1.0f;  // for ConstantPixelSize
   Vector2 referenceResolution{800, 600};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   // 0 follows the width, 1 the height, in between a blend (on a log scale).
   float matchWidthOrHeight = 0.0f;
+  // Sprite pixels per canvas unit at the reference size.
+  float referencePixelsPerUnit = 100.0f;
 
   float ScaleFor(Vector2 screen) const;
 };

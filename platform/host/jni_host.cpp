@@ -339,4 +339,8 @@ void JNICALL JniHost::OnSendMessage(JNIEnv* env, jclass, jstring object, jstring
   if (receiver) receiver->Enqueue(std::move(message));
 }
 
+std::string TakeJavaException(JNIEnv* env, const std::string& fallback) {
+  return TakeException(env, fallback);
+}
+
 }  // namespace lumora::platform

@@ -53,5 +53,8 @@ class JniHost final : public engine::Host {
 // U+FFFD). Null for a local reference the VM could not make.
 jstring ToJavaString(JNIEnv* env, std::string_view utf8);
 std::string FromJavaString(JNIEnv* env, jstring text);
+// The pending Java exception as text ("java.lang.IllegalStateException: why"), cleared;
+// `fallback` when there is none.
+std::string TakeJavaException(JNIEnv* env, const std::string& fallback);
 
 }  // namespace lumora::platform

@@ -75,7 +75,8 @@ GlRenderer::WindowSurface SdlWindow::Surface() {
   return surface;
 }
 
-bool SdlWindow::PumpEvents(WindowInput& input, int screenWidth, int screenHeight) {
+bool SdlWindow::PumpEvents(WindowInput& input, int screenWidth, int screenHeight,
+                           const std::function<void(const SDL_Event&)>& alsoTo) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
@@ -86,6 +87,7 @@ bool SdlWindow::PumpEvents(WindowInput& input, int screenWidth, int screenHeight
     if (event.type == SDL_QUIT) open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
     input.Handle(event, fit);
+    if (alsoTo) alsoTo(event);
   }
   return open;
 }

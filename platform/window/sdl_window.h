@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,11 @@ class SdlWindow {
 
   // For GlRenderer::CreateForWindow: this window's context and default framebuffer.
   GlRenderer::WindowSurface Surface();
-  // Hands the waiting events to `input` (see WindowInput) for a screen of this size; false
-  // once the window has been closed.
-  bool PumpEvents(WindowInput& input, int screenWidth, int screenHeight);
+  // Hands the waiting events to `input` (see WindowInput) for a screen of this size, and each
+  // also to `alsoTo` when given (the simulator's own keys); false once the window has been
+  // closed.
+  bool PumpEvents(WindowInput& input, int screenWidth, int screenHeight,
+                  const std::function<void(const SDL_Event&)>& alsoTo = {});
   void SetTitle(const std::string& title);
 
  private:

@@ -40,6 +40,7 @@
 #include "src/ui/fade_transition_base.h"
 #include "src/ui/group_fader.h"
 #include "src/ui/rect_transition_base.h"
+#include "src/ui/screen_types.h"
 
 namespace lumora {
 
@@ -97,6 +98,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<SlideDownTransitionBase>("SlideDownTransitionBase");
   registry.Register<SlideRightTransitionBase>("SlideRightTransitionBase");
   registry.Register<GroupFader>("GroupFader");
+  RegisterScreenTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");

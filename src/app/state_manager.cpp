@@ -14,6 +14,7 @@
 #include "src/framework/view_manager.h"
 #include "src/loading/scenes_manager.h"
 #include "src/tracking/app_tracking.h"
+#include "src/ui/toast_utils.h"
 
 namespace lumora {
 
@@ -109,6 +110,7 @@ void StateManager::LeaveState() {
 
 void StateManager::LeaveExperience() {
   if (auto* view = Managers::Get<ViewManager>(world())) view->EnabledMainCameraAndLight();
+  ToastUtils::HideToast(world());
   EnterCarousel();
 }
 

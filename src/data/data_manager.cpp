@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "src/ui/permissions.h"
 
 namespace lumora {
 
@@ -34,6 +35,7 @@ void DataManager::ManagedAwake() {
   jsonData = sceneObject().GetComponentInChildren<JSONDataManager>(true);
   if (jsonData) jsonData->ManagedAwake();
   experienceItemDataLoader = sceneObject().GetComponentInChildren<ExperienceItemDataLoader>(true);
+  permissions = sceneObject().GetComponentInChildren<Permissions>(true);
   hasAwaken = true;
 }
 

@@ -21,6 +21,8 @@ class TypeBuilder;
 
 namespace lumora {
 
+class Permissions;
+
 // The data manager: loads the user's progress, finds the content-data pieces among its
 // children and starts the JSON load. The first one registers itself in the shared AppData;
 // a second one removes itself.
@@ -31,6 +33,8 @@ class DataManager : public TrevikManager {
   engine::Ref<JSONDataManager> jsonData;
   engine::Ref<ExperienceSelectedData> esData;
   engine::Ref<ExperienceItemDataLoader> experienceItemDataLoader;
+  // The permission sequencer below the data manager.
+  engine::Ref<Permissions> permissions;
   // Empty until set-up, and when the world has no preferences store.
   std::optional<UserData> userData;
   engine::Ref<AppData> appData;

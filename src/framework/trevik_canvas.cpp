@@ -13,6 +13,8 @@ void TrevikCanvas::ApplyCanvasSettings() {
   if (auto* scaler = sceneObject().GetComponent<engine::CanvasScaler>()) {
     scaler->uiScaleMode = settings->uiScaleMode;
     scaler->referenceResolution = settings->referenceResolution;
+    scaler->referencePixelsPerUnit = settings->referencePixelsPerUnit;
+    scaler->screenMatchMode = settings->screenMatchMode;
     scaler->matchWidthOrHeight = settings->matchWidthOrHeight;
   }
 }
@@ -26,6 +28,8 @@ void TrevikCanvasSettings::Describe(engine::TypeBuilder<TrevikCanvasSettings>& t
   t.field("canvasRanderMode", &TrevikCanvasSettings::canvasRanderMode)
       .field("uiScaleMode", &TrevikCanvasSettings::uiScaleMode)
       .field("referenceResolution", &TrevikCanvasSettings::referenceResolution)
+      .field("referencePixelsPerUnit", &TrevikCanvasSettings::referencePixelsPerUnit)
+      .field("screenMatchMode", &TrevikCanvasSettings::screenMatchMode)
       .field("matchWidthOrHeight", &TrevikCanvasSettings::matchWidthOrHeight);
 }
 

@@ -17,6 +17,8 @@ class TrevikCanvasSettings : public engine::DataAsset {
   engine::RenderMode canvasRanderMode = engine::RenderMode::ScreenSpaceOverlay;
   engine::ScaleMode uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
   engine::Vector2 referenceResolution{800, 600};
+  float referencePixelsPerUnit = 100.0f;
+  engine::ScreenMatchMode screenMatchMode = engine::ScreenMatchMode::MatchWidthOrHeight;
   // 0 follows the width, 1 the height.
   float matchWidthOrHeight = 0.0f;
 

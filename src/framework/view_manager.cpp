@@ -8,14 +8,10 @@
 #include "src/framework/managers.h"
 #include "src/framework/view.h"
 #include "src/loading/scenes_manager.h"
+#include "src/ui/toast.h"
+#include "src/ui/top_navigation.h"
 
 namespace lumora {
-
-namespace {
-void SetActiveIfSet(const engine::Ref<engine::SceneObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-}  // namespace
 
 void ViewManager::ManagedAwake() {
   if (!scenesManager) scenesManager = sceneObject().GetComponent<ScenesManager>();
@@ -54,23 +50,23 @@ void ViewManager::HandleAppStateChange(State* current, State* previous) {
   }
 }
 
-void ViewManager::ShowBlackout() { SetActiveIfSet(UIBlackout, true); }
-void ViewManager::HideBlackout() { SetActiveIfSet(UIBlackout, false); }
-void ViewManager::ShowPermissionsPopOver() { SetActiveIfSet(PermissionsPopOver, true); }
-void ViewManager::HidePermissionsPopOver() { SetActiveIfSet(PermissionsPopOver, false); }
+void ViewManager::ShowBlackout() { engine::SetActiveIfSet(UIBlackout, true); }
+void ViewManager::HideBlackout() { engine::SetActiveIfSet(UIBlackout, false); }
+void ViewManager::ShowPermissionsPopOver() { engine::SetActiveIfSet(PermissionsPopOver, true); }
+void ViewManager::HidePermissionsPopOver() { engine::SetActiveIfSet(PermissionsPopOver, false); }
 
 void ViewManager::DisableMainCameraAndLight() {
-  if (mainCameraAndLight) SetActiveIfSet(mainCameraAndLight->content, false);
+  if (mainCameraAndLight) engine::SetActiveIfSet(mainCameraAndLight->content, false);
 }
 
 void ViewManager::EnabledMainCameraAndLight() {
-  if (mainCameraAndLight) SetActiveIfSet(mainCameraAndLight->content, true);
+  if (mainCameraAndLight) engine::SetActiveIfSet(mainCameraAndLight->content, true);
 }
 
 void ViewManager::HideHashTags() {
   if (shareStampCanvas) shareStampCanvas->sceneObject().SetActive(false);
-  SetActiveIfSet(japanStamp, false);
-  SetActiveIfSet(standardStamp, false);
+  engine::SetActiveIfSet(japanStamp, false);
+  engine::SetActiveIfSet(standardStamp, false);
 }
 
 View* ViewManager::CurrentView() const {
@@ -100,6 +96,8 @@ void MainCameraAndLight::Describe(engine::TypeBuilder<MainCameraAndLight>& t) {
 void ViewManager::Describe(engine::TypeBuilder<ViewManager>& t) {
   t.base<TrevikManager>()
       .field("transitionScreen", &ViewManager::transitionScreen)
+      .field("Toast", &ViewManager::Toast)
+      .field("_topNav", &ViewManager::_topNav)
       .field("scenesManager", &ViewManager::scenesManager)
       .field("PermissionsPopOver", &ViewManager::PermissionsPopOver)
       .field("UIBlackout", &ViewManager::UIBlackout)

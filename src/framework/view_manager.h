@@ -18,12 +18,14 @@ namespace lumora {
 
 class MainCameraAndLight;
 class ScenesManager;
+class Toast;
+class TopNavigation;
 class TransitionScreen;
 class View;
 
-// The manager that owns the screens' shared pieces (transition screen, blackout, permissions
-// pop-over, default camera and light, share stamps) and turns each app state change into the
-// matching scene swap. It finds the scenes manager on its own object when it is set up.
+// The manager that owns the screens' shared pieces (transition screen, toast, top bar, blackout,
+// permissions pop-over, default camera and light, share stamps) and turns each app state change
+// into the matching scene swap. It finds the scenes manager on its own object when it is set up.
 class ViewManager : public TrevikManager {
  public:
   engine::Ref<engine::SceneObject> PermissionsPopOver;
@@ -31,6 +33,9 @@ class ViewManager : public TrevikManager {
   static void Describe(engine::TypeBuilder<ViewManager>& t);
 
   engine::Ref<TransitionScreen> transitionScreen;
+  engine::Ref<lumora::Toast> Toast;
+  engine::Ref<TopNavigation> _topNav;
+  TopNavigation* topNav() const { return _topNav.Get(); }
   std::vector<engine::Ref<View>> views;
   int currentViewIndex = 0;
   bool viewTransitioning = false;
@@ -62,7 +67,6 @@ class ViewManager : public TrevikManager {
   void HandleOnboardingBack() {}
   int GetCurrentOnboardingPage() const { return -1; }
   void LoadTestARScene();
-
 };
 
 }  // namespace lumora

@@ -56,18 +56,13 @@ TEST(LumoraFlowTest, AStartMessageWithAWrongFieldStillStartsInTheDefaultLanguage
   EXPECT_THAT(run.err, HasSubstr("[Screen] never sleeps"));
 }
 
-// A fresh data folder: a first launch.
-std::string NewDataDir() { return WriteTempFile("unused", "") + ".d"; }
-
+// Sessions in Japanese unless they choose a language.
 ProcessResult RunScript(const std::string& data, const std::string& script,
                         std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = {"--headless", "--data-dir", data, "--script",
-                                   WriteTempFile("session.txt", script)};
   if (std::find(extra.begin(), extra.end(), "--language") == extra.end()) {
-    args.insert(args.end(), {"--language", "ja"});
+    extra.insert(extra.end(), {"--language", "ja"});
   }
-  args.insert(args.end(), extra.begin(), extra.end());
-  return RunLumora(args);
+  return RunSession(data, script, extra);
 }
 
 constexpr const char* kToCarouselFirstRun =
@@ -75,8 +70,11 @@ constexpr const char* kToCarouselFirstRun =
     "wait-visible EnterButton\n"
     "tap EnterButton\n"
     "wait-state APP_OBNOARDING_STATE\n"
-    "wait-visible NextButton\n"
-    "tap NextButton\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n"
+    "permission camera allow\n"
+    "permission microphone deny\n"
     "wait-state APP_CAROUSEL_STATE\n"
     "expect-call OnTrackingPage carousel\n";
 

@@ -84,4 +84,14 @@ std::string WriteTempFile(const std::string& name, const std::string& text) {
   return (dir / name).string();
 }
 
+std::string NewDataDir() { return WriteTempFile("unused", "") + ".d"; }
+
+ProcessResult RunSession(const std::string& data, const std::string& script,
+                         const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"--headless", "--data-dir", data, "--script",
+                                   WriteTempFile("session.txt", script)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return RunLumora(args);
+}
+
 }  // namespace lumora::testing

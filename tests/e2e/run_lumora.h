@@ -19,4 +19,11 @@ ProcessResult RunLumora(const std::vector<std::string>& args, const std::string&
 // A script file with this text, in a fresh temporary folder; removed with the folder.
 std::string WriteTempFile(const std::string& name, const std::string& text);
 
+// A fresh data folder: a first launch.
+std::string NewDataDir();
+
+// A headless scripted session on the data folder `data`, with more arguments after it.
+ProcessResult RunSession(const std::string& data, const std::string& script,
+                         const std::vector<std::string>& extra = {});
+
 }  // namespace lumora::testing

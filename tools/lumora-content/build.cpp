@@ -17,6 +17,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_file.h"
 #include "platform/catalog/catalog_file.h"
@@ -243,11 +244,24 @@ void AddSounds(const BundleSpec& bundle, engine::World& world) {
   }
 }
 
+// Stand-ins for the bundle's sprites, so that scenes naming a sprite they can reach resolve
+// (the pictures themselves are decoded and checked by CheckMedia).
+void AddSprites(const BundleSpec& bundle, engine::World& world) {
+  for (const auto& f : bundle.files) {
+    if (f.entry.type == "sprite") {
+      world.assets().Add(std::make_unique<engine::Sprite>(), f.entry.guid, f.entry.address);
+    }
+  }
+}
+
 }  // namespace
 
-void AddManifestSounds(const fs::path& src, engine::World& world) {
+void AddManifestMedia(const fs::path& src, engine::World& world) {
   Problems ignored;  // the build reports them
-  for (const auto& bundle : ReadManifest(src, ignored)) AddSounds(bundle, world);
+  for (const auto& bundle : ReadManifest(src, ignored)) {
+    AddSounds(bundle, world);
+    AddSprites(bundle, world);
+  }
 }
 
 namespace {
@@ -319,6 +333,7 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
     for (const auto& other : bundles) {
       if (!reach.count(other.id)) continue;
       AddSounds(other, world);
+      AddSprites(other, world);
       for (const auto& f : other.files) {
         if (f.entry.type == "asset" || f.entry.type == "template") {
           assets.push_back({"catalog/" + f.entry.path, f.text});

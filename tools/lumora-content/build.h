@@ -18,7 +18,8 @@ namespace lumora::content_tool {
 std::vector<std::string> Build(const std::filesystem::path& src, const std::filesystem::path& out);
 
 // Decodes the sounds that src/catalog/bundles.json names into `world`'s assets under their
-// keys, the way the app loads them, so content that refers to a sound can be checked.
-void AddManifestSounds(const std::filesystem::path& src, engine::World& world);
+// keys, the way the app loads them, and adds stand-ins for its sprites, so content that refers
+// to a sound or a sprite can be checked.
+void AddManifestMedia(const std::filesystem::path& src, engine::World& world);
 
 }  // namespace lumora::content_tool

@@ -53,6 +53,15 @@ TEST_F(UiTest, ScalerMatchesWidthOrHeightAndFollowsTheScreen) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.scale) << c.match;
     EXPECT_FLOAT_EQ(canvasObject->GetComponent<RectTransform>()->rect().width, 1000.0f / c.scale);
   }
+  // Expand keeps the whole reference area on the screen, Shrink the screen inside it; the
+  // match weight does not count for either.
+  for (const auto& [mode, scale] :
+       {std::pair{ScreenMatchMode::Expand, 0.5f}, std::pair{ScreenMatchMode::Shrink, 2.0f}}) {
+    scaler.screenMatchMode = mode;
+    runner.RunFrame();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), scale);
+  }
+  scaler.screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   world.Global<Screen>().width = 2000;
   scaler.matchWidthOrHeight = 0.0f;
   runner.RunFrame();

@@ -9,39 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/java_vm.h"
+#include "test_java_vm.h"
 
 namespace lumora::platform {
 namespace {
 
 constexpr const char* kActivity = "com.company.product.OverridePlexaActivity";
 
-// A process with a Java VM in it ends without running its exit handlers: the VM's threads
-// keep running until the process is gone, and the leak checker's exit pass cannot stop them.
-class EndWithoutExitHandlers : public ::testing::EmptyTestEventListener {
-  void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
-    std::fflush(nullptr);
-    ::_exit(unit.Passed() ? 0 : 1);
-  }
-};
-
-// One VM per process (a VM cannot be started twice), shared by the tests of this file.
-JavaVM* Vm() {
-  static JavaVM* vm = [] {
-    std::string error;
-    JavaVM* started = StartJavaVm({LUMORA_TEST_JAVA_CLASSES, {}, {}}, error);
-    EXPECT_TRUE(started) << error;
-    ::testing::UnitTest::GetInstance()->listeners().Append(new EndWithoutExitHandlers);
-    return started;
-  }();
-  return vm;
-}
-
 class JniHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Vm());
-    host_ = std::make_unique<JniHost>(Vm());
+    ASSERT_TRUE(TestJavaVm());
+    host_ = std::make_unique<JniHost>(TestJavaVm());
     ASSERT_TRUE(host_->messagesError().empty()) << host_->messagesError();
     CallActivityStatic("install");
     TakeCalls();
@@ -157,8 +136,8 @@ TEST_F(JniHostTest, MessagesFromJavaArriveThroughTheNativeMethod) {
 }
 
 TEST(JavaStringsTest, InvalidUtf8BecomesReplacementCharacters) {
-  ASSERT_TRUE(Vm());
-  JniHost host(Vm());
+  ASSERT_TRUE(TestJavaVm());
+  JniHost host(TestJavaVm());
   JNIEnv* env = host.Env();
   struct Case {
     std::string in, out;

@@ -1,0 +1,98 @@
+// The designed screens in real runs: the first run's onboarding with its permission page, and
+// screenshots of an onboarding page in three scripts and of a toast.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/image/png_codec.h"
+#include "run_lumora.h"
+
+namespace lumora::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace fs = std::filesystem;
+
+constexpr const char* kToThePermissionPage =
+    "wait-state APP_LANDING_STATE\n"
+    "tap EnterButton\n"
+    "wait-state APP_OBNOARDING_STATE\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n";
+
+TEST(ScreensTest, ThePermissionPageAsksCameraThenMicrophoneAndADenialStillLeadsOn) {
+  const std::string data = NewDataDir();
+  auto first = RunSession(data,
+                          std::string(kToThePermissionPage) +
+                              "wait-visible UIBlackout\n"
+                              "permission camera deny\n"
+                              "permission microphone allow\n"
+                              "wait-state APP_CAROUSEL_STATE\n",
+                          {"--language", "en"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_THAT(first.err, HasSubstr("Requesting CAMERA access"));
+  EXPECT_THAT(first.err, HasSubstr("AskCameraPermissions NOT GRANTED"));
+  EXPECT_THAT(first.err, HasSubstr("AskMicrophonePermissions GRANTED"));
+  EXPECT_THAT(first.out, HasSubstr("Microphone Permission Granted"));
+  EXPECT_THAT(first.out, HasSubstr("Continue Page 2"));
+}
+
+TEST(ScreensTest, SettingsCanAnswerThePermissionDialogs) {
+  const std::string settings = WriteTempFile(
+      "settings.json", R"({"permission_camera": "deny", "permission_microphone": "grant"})");
+  auto run = RunSession(NewDataDir(),
+                        std::string(kToThePermissionPage) + "wait-state APP_CAROUSEL_STATE\n",
+                        {"--language", "en", "--settings", settings});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("AskCameraPermissions NOT GRANTED"));
+  EXPECT_THAT(run.err, HasSubstr("AskMicrophonePermissions GRANTED"));
+}
+
+TEST(ScreensTest, ASettingsEntryTheSimulatorDoesNotKnowStopsTheRun) {
+  const std::string settings = WriteTempFile("settings.json", R"({"permission_camera": "always"})");
+  auto run = RunSession(NewDataDir(), "wait-state APP_LANDING_STATE\n",
+                        {"--language", "en", "--settings", settings});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_THAT(run.err, HasSubstr("\"permission_camera\""));
+}
+
+bool Near(const engine::Rgba8& p, int r, int g, int b) {
+  return std::abs(p.r - r) < 24 && std::abs(p.g - g) < 24 && std::abs(p.b - b) < 24;
+}
+
+TEST(ScreensTest, ScreenshotsOfTheOnboardingAndAToast) {
+  // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
+  setenv("LP_NUM_THREADS", "0", 1);
+  for (const char* language : {"en", "ja", "hi"}) {
+    SCOPED_TRACE(language);
+    const fs::path shots = WriteTempFile("unused", "") + ".shots";
+    auto run = RunSession(NewDataDir(),
+                          "wait-state APP_LANDING_STATE\n"
+                          "tap EnterButton\n"
+                          "wait-visible ContinueButton\n"
+                          "wait 0.6\n"
+                          "screenshot onboarding\n"
+                          "toast FIND_SURFACE_TIP bottom\n"
+                          "wait 0.4\n"
+                          "screenshot toast\n",
+                          {"--language", language, "--screenshots", shots.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto onboarding = platform::ReadPngFile(shots / "onboarding.png");
+    ASSERT_TRUE(onboarding.image) << onboarding.error;
+    // The continue button's gold at its left end (its label is in the middle).
+    EXPECT_TRUE(Near(onboarding.image->At(260, 1737), 255, 181, 71));
+    const auto toast = platform::ReadPngFile(shots / "toast.png");
+    ASSERT_TRUE(toast.image) << toast.error;
+    // The white panel at the bottom placement, left of its text, over the page.
+    EXPECT_TRUE(Near(toast.image->At(150, 1536), 255, 255, 255));
+    EXPECT_FALSE(Near(onboarding.image->At(150, 1536), 255, 255, 255));
+  }
+}
+
+}  // namespace
+}  // namespace lumora::testing
