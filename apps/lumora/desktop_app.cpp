@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -27,11 +29,13 @@
 #include "platform/catalog/web_fetcher.h"
 #include "platform/files/local_file_system.h"
 #include "platform/host/console_host.h"
+#include "platform/host/terminal_text.h"
 #include "platform/image/png_bitmap_decoder.h"
 #include "platform/network/linux_reachability.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/web/curl_web_requests.h"
+#include "platform/web/network_settings.h"
 #include "src/app/app_types.h"
 #include "src/app/native_bridge.h"
 #include "src/framework/data_assets.h"
@@ -48,6 +52,18 @@ namespace {
 
 bool IsUrl(const std::string& text) { return text.find("://") != std::string::npos; }
 
+// The network limits of the deployment settings file (`--settings`); defaults without one.
+bool ReadNetworkSettings(const fs::path& file, platform::NetworkSettings& settings,
+                         std::string& error) {
+  if (file.empty()) return true;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return error = "cannot read the settings file " + file.string(), false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (platform::ReadNetworkSettings(text, settings, error)) return true;
+  error = "settings file " + file.string() + ": " + error;
+  return false;
+}
+
 }  // namespace
 
 fs::path DesktopApp::BuiltContentDir() { return LUMORA_BUILT_CONTENT_DIR; }
@@ -61,9 +77,12 @@ bool DesktopApp::Start(std::string& error) {
   // Logs go to stderr whatever else listens to them (a scripted session does).
   w.log().AddSink([level = options_.logLevel](const engine::LogEntry& e) {
     if (e.level < level) return;
+    // Log texts carry what the host and servers sent: the terminal sees no control characters.
     std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(engine::LogLevelName(e.level).size()),
-                 engine::LogLevelName(e.level).data(), e.text.c_str());
+                 engine::LogLevelName(e.level).data(), platform::EscapeForTerminal(e.text).c_str());
   });
+  platform::NetworkSettings network;
+  if (!ReadNetworkSettings(options_.settings, network, error)) return false;
 
   const fs::path dataDir = options_.dataDir.empty()
                                ? platform::LocalFileSystem::DefaultPersistentDataPath()
@@ -95,6 +114,11 @@ bool DesktopApp::Start(std::string& error) {
 
   auto prefs = platform::SqlitePreferences::Open(dataDir / "preferences.sqlite", error);
   if (!prefs) return false;
+  if (!prefs->keptAside().empty()) {
+    w.log().Error(prefs->recovery());
+  } else if (!prefs->recovery().empty()) {
+    w.log().Warning(prefs->recovery());
+  }
   engine::ProvideService<engine::Preferences>(
       w, std::shared_ptr<engine::Preferences>(std::move(prefs)));
   engine::ProvideService<engine::FileSystem>(
@@ -103,7 +127,9 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
 
-  web_ = std::make_shared<platform::CurlWebRequests>();
+  platform::CurlWebRequests::Options webOptions;
+  webOptions.limits = network.web;
+  web_ = std::make_shared<platform::CurlWebRequests>(webOptions);
   engine::ProvideService<engine::WebRequests>(w, web_);
   if (options_.headless) {
     // A headless run goes as fast as the machine allows, far ahead of the network; while a
@@ -149,6 +175,7 @@ bool DesktopApp::Start(std::string& error) {
   catalogOptions.cacheDirectory = dataDir / "bundles";
   catalogOptions.lastGoodCatalog = dataDir / "catalog.json";
   catalogOptions.contentRoot = remoteRoot;
+  network.ApplyTo(catalogOptions);
   loaders_ = platform::CatalogContentLoaders::Install(catalogOptions, registry_, w);
   catalog_ = std::make_shared<platform::BundleCatalog>(
       w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));
