@@ -99,6 +99,8 @@ class Counter {
   ~Counter() { sqlite3_close(db_); }
 
   bool Open(const fs::path& file, std::string& error) {
+    sqlite3_close(db_);
+    db_ = nullptr;
     const std::string name = file.empty() ? ":memory:" : file.string();
     const int rc =
         sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -231,10 +233,13 @@ struct DevServer::Impl {
   };
   std::list<Connection> threads;  // guarded by mutex
 
-  ~Impl() {
-    if (listenFd >= 0) ::close(listenFd);
-    for (int fd : wake) {
-      if (fd >= 0) ::close(fd);
+  ~Impl() { CloseDescriptors(); }
+
+  // After Stop nothing listens on the port any more: a client is refused, not left waiting.
+  void CloseDescriptors() {
+    for (int* fd : {&listenFd, &wake[0], &wake[1]}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
     }
   }
 
@@ -445,6 +450,7 @@ bool DevServer::Start(std::string& error) {
   if (running()) return true;
   Impl& impl = *impl_;
   impl.options = options_;
+  impl.stopping = false;
   std::error_code ec;
   impl.root = fs::canonical(options_.root, ec);
   if (ec) return error = "cannot serve " + options_.root.string() + ": " + ec.message(), false;
@@ -522,6 +528,7 @@ void DevServer::Stop() {
   std::lock_guard<std::mutex> guard(impl_->mutex);
   for (auto& c : impl_->threads) c.thread.join();
   impl_->threads.clear();
+  impl_->CloseDescriptors();
 }
 
 void DevServer::Wait() {
