@@ -39,18 +39,37 @@ std::vector<std::string> Args(const std::string& data, const HostileServer& serv
   return args;
 }
 
+// The sanitizers' shadow memory raises every run's resident memory; there the bound is on what
+// the endless body adds to a run whose bundles fail at once.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMORA_SANITIZED 1
+#endif
+#endif
+
 TEST(HostileNetworkTest, AnEndlessBundleFailsAtItsAnnouncedSizeWithMemoryBounded) {
+  const std::string data = WriteTempFile("unused", "") + ".d";
+  HostileServer missing;
+  ServeBuiltContent(missing, [](const std::string&) {
+    return HostileServer::Reply{"HTTP/1.1 404 Not Found\r\nContent-Length: 0", "", Tail::Close};
+  });
+  const auto baseline = RunLumora(Args(data, missing));
+  fs::remove_all(data);
+
   HostileServer server;
   ServeBuiltContent(server, [](const std::string&) {
     return HostileServer::Reply{"HTTP/1.1 200 OK\r\nConnection: close", "", Tail::Endless};
   });
-  const std::string data = WriteTempFile("unused", "") + ".d";
   const auto run = RunLumora(Args(data, server));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("larger than its limit of"));
   EXPECT_GT(run.peakRssKb, 0);
+  EXPECT_LT(run.peakRssKb - baseline.peakRssKb, 64 * 1024) << "kB more than a run without bodies";
+#ifndef LUMORA_SANITIZED
   EXPECT_LT(run.peakRssKb, 100 * 1024) << "peak resident memory in kB";
-  std::printf("peak RSS under an endless bundle body: %ld kB\n", run.peakRssKb);
+#endif
+  std::printf("peak RSS: %ld kB under an endless bundle body, %ld kB with no bundle bodies\n",
+              run.peakRssKb, baseline.peakRssKb);
   fs::remove_all(data);
 }
 
