@@ -72,7 +72,10 @@ std::size_t OnHeader(char*, std::size_t size, std::size_t count, void* user) {
 
 int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   auto* t = static_cast<CurlWebRequests::Transfer*>(user);
-  t->request->ReportProgress(static_cast<std::uint64_t>(now), static_cast<std::uint64_t>(total));
+  // The request makes room in memory for an announced body; one going to a file needs none,
+  // so its size stays unannounced (its bytes still count).
+  t->request->ReportProgress(static_cast<std::uint64_t>(now),
+                             t->fd < 0 ? static_cast<std::uint64_t>(total) : 0);
   return 0;
 }
 

@@ -46,8 +46,9 @@ class CurlWebRequests final : public engine::WebRequests {
     // The body's limit instead of Limits::maxBodyBytes (0: that one). The request fails as soon
     // as the body passes it, or at once when the answer announces a larger one.
     std::uint64_t maxBodyBytes = 0;
-    // Write the body to this file instead of memory (body() stays empty). The file is created
-    // or truncated when the request starts and removed when the request fails.
+    // Write the body to this file instead of memory (body() stays empty, downloadProgress()
+    // 0 until done; downloadedBytes() counts). The file is created or truncated when the
+    // request starts and removed when the request fails.
     std::filesystem::path bodyFile;
   };
 
