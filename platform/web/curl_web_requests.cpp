@@ -26,7 +26,9 @@ struct CurlWebRequests::Transfer {
   std::string writeError;  // the body file could not be written
   int fd = -1;             // the body file, when there is one
   std::filesystem::path bodyFile;
-  // Bytes (headers and body) so far, and where the current low-speed window began.
+  // Bytes (headers and body) so far, and where the current low-speed window began. The
+  // window opens when the request is sent: a transfer queued for a connection is not slow.
+  bool sent = false;
   std::uint64_t received = 0;
   Clock::time_point windowStart;
   std::uint64_t windowBytes = 0;
@@ -68,6 +70,14 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 std::size_t OnHeader(char*, std::size_t size, std::size_t count, void* user) {
   static_cast<CurlWebRequests::Transfer*>(user)->received += size * count;
   return size * count;
+}
+
+int OnRequestReady(void* user, char*, char*, int, int) {
+  auto* t = static_cast<CurlWebRequests::Transfer*>(user);
+  t->sent = true;
+  t->windowStart = Clock::now();
+  t->windowBytes = t->received;
+  return CURL_PREREQFUNC_OK;
 }
 
 int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
@@ -145,6 +155,8 @@ std::shared_ptr<engine::WebRequest> CurlWebRequests::Get(std::string url, Reques
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnRequestReady);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
@@ -203,7 +215,7 @@ void CurlWebRequests::Poll() {
   const auto now = Clock::now();
   for (auto it = transfers_.begin(); it != transfers_.end();) {
     Transfer& t = *it->second;
-    if (now - t.windowStart < limits.lowSpeedTime) {
+    if (!t.sent || now - t.windowStart < limits.lowSpeedTime) {
       ++it;
       continue;
     }

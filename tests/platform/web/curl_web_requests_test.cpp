@@ -225,6 +225,23 @@ TEST(WebHostileTest, StallsAndOversizeBodiesFailInsteadOfHangingOrFillingMemory)
   EXPECT_EQ(server.endlessBytesSent() < (64u << 20), true) << server.endlessBytesSent();
 }
 
+TEST(WebHostileTest, ARequestQueuedForAConnectionIsNotTakenForAStalledOne) {
+  testing::HostileServer server;
+  server.Set("/stalled", {"", "", testing::HostileServer::Tail::Stall});
+  server.Set("/ok", testing::HostileServer::Ok("fine"));
+  CurlWebRequests web(Strict());
+  // Six stalled requests take every connection to the host; the seventh waits its turn.
+  std::vector<std::shared_ptr<WebRequest>> stalled;
+  for (int i = 0; i < 6; ++i) stalled.push_back(web.Get(server.Url("/stalled")));
+  const auto queued = web.Get(server.Url("/ok"));
+  ASSERT_TRUE(PollUntilDone(web, *queued));
+  EXPECT_TRUE(queued->succeeded()) << queued->error();
+  for (const auto& r : stalled) {
+    ASSERT_TRUE(PollUntilDone(web, *r));
+    EXPECT_NE(r->error().find("stalled"), std::string::npos) << r->error();
+  }
+}
+
 TEST(WebHostileTest, TheTotalTimeLimitEndsASlowRequest) {
   testing::HostileServer server;
   server.Set("/stalled", {"", "", testing::HostileServer::Tail::Stall});
