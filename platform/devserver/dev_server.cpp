@@ -305,10 +305,11 @@ struct DevServer::Impl {
            "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(length) +
            "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n" + extra + "\r\n";
   }
-  // A small answer with a body; false when the connection is to end.
+  // A small answer with a body; false when the connection is to end (the caller ends it
+  // after a request it could not read whole).
   bool Answer(int fd, const RequestHead& r, int status, const std::string& type,
               const std::string& body, const std::string& extra = "") const {
-    const bool keep = r.keepAlive && status < 400;
+    const bool keep = r.keepAlive;
     if (!Send(fd, Head(status, type, body.size(), keep, extra))) return false;
     if (r.method != "HEAD" && !Send(fd, body)) return false;
     return keep;
