@@ -305,8 +305,7 @@ struct DevServer::Impl {
            "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(length) +
            "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n" + extra + "\r\n";
   }
-  // A small answer with a body; false when the connection is to end (the caller ends it
-  // after a request it could not read whole).
+  // A small answer with a body; false when the connection is to end.
   bool Answer(int fd, const RequestHead& r, int status, const std::string& type,
               const std::string& body, const std::string& extra = "") const {
     const bool keep = r.keepAlive;
@@ -355,13 +354,14 @@ void DevServer::Impl::Serve(int fd) {
 
 // Answers one request; false when the connection ends.
 bool DevServer::Impl::Handle(int fd, const RequestHead& r) {
+  // The connection ends after these: what follows the head is not read.
+  RequestHead closing = r;
+  closing.keepAlive = false;
   if (r.contentLength > 0 || r.chunkedBody) {
-    Answer(fd, r, 413, "text/plain", "requests have no body here");
-    return false;
+    return Answer(fd, closing, 413, "text/plain", "requests have no body here");
   }
   if (r.method != "GET" && r.method != "HEAD") {
-    Answer(fd, r, 405, "text/plain", "GET or HEAD only", "Allow: GET, HEAD\r\n");
-    return false;
+    return Answer(fd, closing, 405, "text/plain", "GET or HEAD only", "Allow: GET, HEAD\r\n");
   }
   const std::optional<FaultRule> fault = FaultFor(r.path);
   // A delay ends early when the server stops.
