@@ -53,7 +53,7 @@ namespace {
 bool IsUrl(const std::string& text) { return text.find("://") != std::string::npos; }
 
 // The network limits of the deployment settings file (`--settings`); defaults without one.
-bool ReadNetworkSettings(const fs::path& file, platform::NetworkSettings& settings,
+bool ReadNetworkSettingsFile(const fs::path& file, platform::NetworkSettings& settings,
                          std::string& error) {
   if (file.empty()) return true;
   std::ifstream in(file, std::ios::binary);
@@ -82,7 +82,7 @@ bool DesktopApp::Start(std::string& error) {
                  engine::LogLevelName(e.level).data(), platform::EscapeForTerminal(e.text).c_str());
   });
   platform::NetworkSettings network;
-  if (!ReadNetworkSettings(options_.settings, network, error)) return false;
+  if (!ReadNetworkSettingsFile(options_.settings, network, error)) return false;
 
   const fs::path dataDir = options_.dataDir.empty()
                                ? platform::LocalFileSystem::DefaultPersistentDataPath()

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/services/files.h"
 #include "platform/files/atomic_file.h"
+#include "platform/web/percent_decode.h"
 
 namespace lumora::platform {
 
@@ -36,36 +37,19 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The path of a file: URL as libcurl reads it: "file://" with an empty or "localhost" host,
 // percent escapes decoded. Nullopt for anything else, and for an escaped NUL or slash (a
 // decoded "/" could hide a segment boundary from the check).
 std::optional<std::string> FileUrlPath(std::string_view url) {
   std::string_view rest = url.substr(7);
   if (StartsWith(rest, "localhost/")) rest.remove_prefix(9);
-  if (!StartsWith(rest, "/")) return std::nullopt;
-  std::string path;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '?' || rest[i] == '#') return std::nullopt;
-    if (rest[i] != '%') {
-      path.push_back(rest[i]);
-      continue;
-    }
-    const int hi = i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
-    const int lo = hi >= 0 ? HexValue(rest[i + 2]) : -1;
-    if (lo < 0) return std::nullopt;
-    const char c = static_cast<char>(hi * 16 + lo);
-    if (c == '\0' || c == '/') return std::nullopt;
-    path.push_back(c);
-    i += 2;
+  if (!StartsWith(rest, "/") || rest.find_first_of("?#") != std::string_view::npos) {
+    return std::nullopt;
   }
-  return path;
+  for (const std::string_view slash : {"%2f", "%2F"}) {
+    if (rest.find(slash) != std::string_view::npos) return std::nullopt;
+  }
+  return PercentDecode(rest);
 }
 
 }  // namespace

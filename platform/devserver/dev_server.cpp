@@ -90,7 +90,7 @@ bool ParseFaultRule(const std::string& text, FaultRule& rule, std::string& error
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ServerClock = std::chrono::steady_clock;
 
 // The counter table: one row, updated in one statement so concurrent increments never lose
 // a count. Every failure is reported, so the server answers it as one.
@@ -255,10 +255,11 @@ struct DevServer::Impl {
   }
 
   // Waits until `fd` is ready for `events`, the deadline passes or the server stops.
-  bool WaitFor(int fd, short events, Clock::time_point deadline) const {
+  bool WaitFor(int fd, short events, ServerClock::time_point deadline) const {
     while (!stopping) {
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ServerClock::now())
+              .count();
       if (left <= 0) return false;
       pollfd p[2] = {{fd, events, 0}, {wake[0], POLLIN, 0}};
       const int n = ::poll(p, 2, static_cast<int>(std::min<long long>(left, 1000)));
@@ -271,7 +272,7 @@ struct DevServer::Impl {
 
   bool Send(int fd, const char* data, std::size_t size) const {
     while (size > 0) {
-      if (!WaitFor(fd, POLLOUT, Clock::now() + options.sendTimeout)) return false;
+      if (!WaitFor(fd, POLLOUT, ServerClock::now() + options.sendTimeout)) return false;
       const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) return false;
@@ -327,9 +328,10 @@ void DevServer::Impl::Serve(int fd) {
     // The whole head must arrive within the request deadline, however it trickles in; a
     // kept-alive connection first gets the idle time for the request to begin.
     if (in.empty() &&
-        !WaitFor(fd, POLLIN, Clock::now() + (first ? options.requestTimeout : options.idleTimeout)))
+        !WaitFor(fd, POLLIN,
+                 ServerClock::now() + (first ? options.requestTimeout : options.idleTimeout)))
       return;
-    const auto deadline = Clock::now() + options.requestTimeout;
+    const auto deadline = ServerClock::now() + options.requestTimeout;
     std::size_t end;
     while ((end = in.find("\r\n\r\n")) == std::string::npos) {
       if (in.size() > options.maxHeaderBytes) break;
@@ -366,7 +368,7 @@ bool DevServer::Impl::Handle(int fd, const RequestHead& r) {
   const std::optional<FaultRule> fault = FaultFor(r.path);
   // A delay ends early when the server stops.
   if (fault && fault->delayMs > 0)
-    WaitFor(wake[0], POLLIN, Clock::now() + std::chrono::milliseconds(fault->delayMs));
+    WaitFor(wake[0], POLLIN, ServerClock::now() + std::chrono::milliseconds(fault->delayMs));
   if (stopping || (fault && fault->drop)) return false;
   if (fault && fault->status > 0) {
     return Answer(fd, r, fault->status, "text/plain", "injected failure");
@@ -492,7 +494,8 @@ bool DevServer::Start(std::string& error) {
 
   thread_ = std::thread([&impl] {
     while (!impl.stopping) {
-      if (!impl.WaitFor(impl.listenFd, POLLIN, Clock::now() + std::chrono::hours(1))) continue;
+      if (!impl.WaitFor(impl.listenFd, POLLIN, ServerClock::now() + std::chrono::hours(1)))
+        continue;
       const int client = ::accept4(impl.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
       std::lock_guard<std::mutex> guard(impl.mutex);

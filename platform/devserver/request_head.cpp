@@ -4,53 +4,32 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/web/percent_decode.h"
+
 namespace lumora::platform {
 
 namespace {
 
-std::string Lower(std::string_view s) {
+std::string LowerCase(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
-bool ParseNumber(std::string_view s, std::uint64_t& out) {
+bool ParseDecimal(std::string_view s, std::uint64_t& out) {
   if (s.empty()) return false;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
-
-std::optional<std::string> DecodeUrlPath(std::string_view path) {
-  std::string out;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '%') {
-      out.push_back(path[i]);
-      continue;
-    }
-    const int hi = i + 2 < path.size() ? Hex(path[i + 1]) : -1;
-    const int lo = hi >= 0 ? Hex(path[i + 2]) : -1;
-    if (lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
-    out.push_back(static_cast<char>(hi * 16 + lo));
-    i += 2;
-  }
-  return out;
-}
 
 std::optional<RequestHead> ParseRequestHead(std::string_view head, const RequestHeadLimits& limits,
                                             int& status, std::string& reason) {
@@ -73,7 +52,7 @@ std::optional<RequestHead> ParseRequestHead(std::string_view head, const Request
     return reason = "unsupported HTTP version", std::nullopt;
   }
   r.keepAlive = version == "HTTP/1.1";
-  const auto decoded = DecodeUrlPath(target.substr(0, target.find('?')));
+  const auto decoded = PercentDecode(target.substr(0, target.find('?')));
   if (!decoded || decoded->empty() || decoded->front() != '/') {
     return reason = "malformed path", std::nullopt;
   }
@@ -95,16 +74,16 @@ std::optional<RequestHead> ParseRequestHead(std::string_view head, const Request
     if (colon == std::string_view::npos || colon == 0) {
       return reason = "malformed header", std::nullopt;
     }
-    const std::string name = Lower(h.substr(0, colon));
-    const std::string_view value = Trim(h.substr(colon + 1));
+    const std::string name = LowerCase(h.substr(0, colon));
+    const std::string_view value = TrimBlanks(h.substr(colon + 1));
     if (name == "connection") {
-      const std::string v = Lower(value);
+      const std::string v = LowerCase(value);
       if (v == "close") r.keepAlive = false;
       if (v == "keep-alive") r.keepAlive = true;
     } else if (name == "range") {
       r.range = std::string(value);
     } else if (name == "content-length") {
-      if (!ParseNumber(value, r.contentLength)) return reason = "bad Content-Length", std::nullopt;
+      if (!ParseDecimal(value, r.contentLength)) return reason = "bad Content-Length", std::nullopt;
     } else if (name == "transfer-encoding") {
       r.chunkedBody = true;
     }
@@ -119,7 +98,7 @@ bool ParseRanges(std::string_view value, std::uint64_t size, std::size_t maxRang
   value.remove_prefix(6);
   while (true) {
     const std::size_t comma = value.find(',');
-    const std::string_view part = Trim(value.substr(0, comma));
+    const std::string_view part = TrimBlanks(value.substr(0, comma));
     if (out.size() == maxRanges) return false;
     const std::size_t dash = part.find('-');
     if (dash == std::string_view::npos) return false;
@@ -127,14 +106,14 @@ bool ParseRanges(std::string_view value, std::uint64_t size, std::size_t maxRang
     ByteRange range;
     std::uint64_t n = 0;
     if (a.empty()) {  // the last n bytes
-      if (!ParseNumber(b, n) || n == 0 || size == 0) return false;
+      if (!ParseDecimal(b, n) || n == 0 || size == 0) return false;
       range.first = n >= size ? 0 : size - n;
       range.last = size - 1;
     } else {
-      if (!ParseNumber(a, range.first) || range.first >= size) return false;
+      if (!ParseDecimal(a, range.first) || range.first >= size) return false;
       range.last = size - 1;
       if (!b.empty()) {
-        if (!ParseNumber(b, n) || n < range.first) return false;
+        if (!ParseDecimal(b, n) || n < range.first) return false;
         range.last = std::min(n, size - 1);
       }
     }

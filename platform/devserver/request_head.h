@@ -30,9 +30,6 @@ struct RequestHeadLimits {
 std::optional<RequestHead> ParseRequestHead(std::string_view head, const RequestHeadLimits& limits,
                                             int& status, std::string& reason);
 
-// Percent-decodes a URL path; nullopt for a bad escape or an escaped NUL.
-std::optional<std::string> DecodeUrlPath(std::string_view path);
-
 struct ByteRange {
   std::uint64_t first = 0;
   std::uint64_t last = 0;  // inclusive

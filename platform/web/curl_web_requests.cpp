@@ -14,7 +14,7 @@
 
 namespace lumora::platform {
 
-using Clock = std::chrono::steady_clock;
+using TransferClock = std::chrono::steady_clock;
 
 struct CurlWebRequests::Transfer {
   std::shared_ptr<engine::WebRequest> request;
@@ -30,7 +30,7 @@ struct CurlWebRequests::Transfer {
   // window opens when the request is sent: a transfer queued for a connection is not slow.
   bool sent = false;
   std::uint64_t received = 0;
-  Clock::time_point windowStart;
+  TransferClock::time_point windowStart;
   std::uint64_t windowBytes = 0;
 };
 
@@ -75,7 +75,7 @@ std::size_t OnHeader(char*, std::size_t size, std::size_t count, void* user) {
 int OnRequestReady(void* user, char*, char*, int, int) {
   auto* t = static_cast<CurlWebRequests::Transfer*>(user);
   t->sent = true;
-  t->windowStart = Clock::now();
+  t->windowStart = TransferClock::now();
   t->windowBytes = t->received;
   return CURL_PREREQFUNC_OK;
 }
@@ -122,7 +122,7 @@ std::shared_ptr<engine::WebRequest> CurlWebRequests::Get(std::string url, Reques
   transfer->request = request;
   const Limits& limits = options_.limits;
   transfer->maxBody = options.maxBodyBytes ? options.maxBodyBytes : limits.maxBodyBytes;
-  transfer->windowStart = Clock::now();
+  transfer->windowStart = TransferClock::now();
   if (!options.bodyFile.empty()) {
     transfer->bodyFile = std::move(options.bodyFile);
     transfer->fd =
@@ -212,7 +212,7 @@ void CurlWebRequests::Poll() {
 
   // The low-speed limit in milliseconds (curl's own counts whole seconds).
   const Limits& limits = options_.limits;
-  const auto now = Clock::now();
+  const auto now = TransferClock::now();
   for (auto it = transfers_.begin(); it != transfers_.end();) {
     Transfer& t = *it->second;
     if (!t.sent || now - t.windowStart < limits.lowSpeedTime) {

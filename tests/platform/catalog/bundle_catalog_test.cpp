@@ -68,7 +68,7 @@ class FakeFetcher : public Fetcher {
 };
 
 constexpr const char* kCatalogUrl = "https://cdn.test/remote/catalog.json";
-const std::string kHash(64, 'a');
+const std::string kAnySha256(64, 'a');
 
 class BundleCatalogTest : public ::testing::Test {
  protected:
@@ -253,7 +253,7 @@ TEST_F(BundleCatalogTest, ACatalogPastTheLimitsIsRefusedForTheLastGoodOne) {
     ASSERT_TRUE(Finish(catalog->GetDownloadSize("experience")));
   }
   CatalogFile wide;
-  for (int i = 0; i < 5; ++i) wide.AddBundle({"b" + std::to_string(i), "b", 1, kHash, {}});
+  for (int i = 0; i < 5; ++i) wide.AddBundle({"b" + std::to_string(i), "b", 1, kAnySha256, {}});
   fetcher->replies[kCatalogUrl] = {wide.ToJson()};
   auto catalog = Make([](BundleCatalog::Options& o) { o.catalogLimits.maxBundles = 4; });
   engine::LogCapture capture(runner.world().log());

@@ -24,7 +24,7 @@ using engine::OperationStatus;
 using testing::HostileServer;
 using Tail = HostileServer::Tail;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
+void PutFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -158,8 +158,8 @@ TEST_F(CatalogHostileTest, AStalledOrEndlessBundleFailsItsDownloadAndLeavesNothi
 TEST_F(CatalogHostileTest, FileUrlsAreDecodedAndResolvedBeforeTheContentFolderCheck) {
   // A content folder whose path has a space; a file beside it and a symlink out of it.
   const fs::path root = data.path() / "content folder" / "remote";
-  WriteFile(data.path() / "content folder" / "outside.bundle", bundle);
-  WriteFile(root / "in side" / "a.bundle", bundle);
+  PutFile(data.path() / "content folder" / "outside.bundle", bundle);
+  PutFile(root / "in side" / "a.bundle", bundle);
   fs::create_symlink(data.path() / "content folder" / "outside.bundle", root / "link.bundle");
   struct Case {
     std::string url;
@@ -185,7 +185,7 @@ TEST_F(CatalogHostileTest, FileUrlsAreDecodedAndResolvedBeforeTheContentFolderCh
     CatalogFile file;
     file.AddBundle({"a", c.url, static_cast<std::int64_t>(bundle.size()), Sha256Hex(bundle), {}});
     file.AddEntry({"A", "", "media", "a", "a.txt", {}});
-    WriteFile(root / "catalog.json", file.ToJson());
+    PutFile(root / "catalog.json", file.ToJson());
     auto run = Start(engine::FileUrl(root / "catalog.json"), root);
     engine::LogCapture capture(run->runner.world().log());
     auto download = run->catalog->DownloadDependencies("A");
