@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <list>
 #include <mutex>
@@ -91,6 +92,8 @@ bool ParseFaultRule(const std::string& text, FaultRule& rule, std::string& error
 namespace {
 
 using ServerClock = std::chrono::steady_clock;
+
+constexpr std::size_t kRequestsKept = 10000;
 
 // The counter table: one row, updated in one statement so concurrent increments never lose
 // a count. Every failure is reported, so the server answers it as one.
@@ -226,7 +229,7 @@ struct DevServer::Impl {
 
   mutable std::mutex mutex;
   std::vector<FaultRule> faults;
-  std::vector<std::string> requests;
+  std::deque<std::string> requests;  // the last kRequestsKept
   struct Connection {
     std::thread thread;
     std::atomic<bool> done{false};
@@ -246,6 +249,8 @@ struct DevServer::Impl {
   std::optional<FaultRule> FaultFor(const std::string& path) {
     std::lock_guard<std::mutex> guard(mutex);
     requests.push_back(path);
+    // A long-running server does not grow with every request it ever answered.
+    if (requests.size() > kRequestsKept) requests.pop_front();
     for (auto& f : faults) {
       if (!MatchesPattern(f.pattern, path) || f.times == 0) continue;
       if (f.times > 0) --f.times;
@@ -550,7 +555,7 @@ void DevServer::SetFaults(std::vector<FaultRule> faults) {
 
 std::vector<std::string> DevServer::requests() const {
   std::lock_guard<std::mutex> guard(impl_->mutex);
-  return impl_->requests;
+  return {impl_->requests.begin(), impl_->requests.end()};
 }
 
 std::size_t DevServer::RequestCount(const std::string& pattern) const {

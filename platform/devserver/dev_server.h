@@ -64,7 +64,7 @@ class DevServer {
   std::string baseUrl() const;
 
   void SetFaults(std::vector<FaultRule> faults);
-  // Paths requested so far, in order (without the query).
+  // Paths requested so far, in order (without the query): the last 10,000.
   std::vector<std::string> requests() const;
   std::size_t RequestCount(const std::string& pattern) const;
   void ClearRequests();
