@@ -54,7 +54,7 @@ bool IsUrl(const std::string& text) { return text.find("://") != std::string::np
 
 // The network limits of the deployment settings file (`--settings`); defaults without one.
 bool ReadNetworkSettingsFile(const fs::path& file, platform::NetworkSettings& settings,
-                         std::string& error) {
+                             std::string& error) {
   if (file.empty()) return true;
   std::ifstream in(file, std::ios::binary);
   if (!in) return error = "cannot read the settings file " + file.string(), false;

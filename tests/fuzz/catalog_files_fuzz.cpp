@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CatalogLimits limits;
   if (auto graph = CatalogFile::Parse(GraphCatalog(data, size, limits), error, limits)) {
     CheckWalk(*graph, "all");
-    for (std::size_t i = 0; i < graph->bundles().size(); ++i) CheckWalk(*graph, "e" + std::to_string(i));
+    for (std::size_t i = 0; i < graph->bundles().size(); ++i)
+      CheckWalk(*graph, "e" + std::to_string(i));
   } else if (error.find("dependencies") == std::string::npos) {
     __builtin_trap();  // only the graph can be wrong with it
   }
