@@ -18,8 +18,8 @@ using lumora::platform::CatalogLimits;
 // Byte 0: bundle count and depth bound; then byte pairs (from, to) are dependency edges; a
 // `to` past the count names a bundle that does not exist.
 std::string GraphCatalog(const std::uint8_t* data, std::size_t size, CatalogLimits& limits) {
-  const std::size_t count = size ? data[0] % 48 + 1 : 1;
-  limits.maxDependencyDepth = size ? data[0] / 48 + 1 : 1;
+  const std::size_t count = size ? data[0] % 24 + 1 : 1;
+  limits.maxDependencyDepth = size ? data[0] / 24 + 1 : 1;
   std::vector<std::string> deps(count);
   for (std::size_t i = 1; i + 1 < size; i += 2) {
     const std::size_t from = data[i] % count;
