@@ -333,6 +333,7 @@ TEST_F(ServeHardeningTest, RangesHeadersAndHeadsAreCapped) {
   const long peakKb = tool->PeakRssKb();
   EXPECT_GT(peakKb, 0);
   EXPECT_LT(peakKb, 100 * 1024) << "peak resident memory of the server";
+  std::printf("dev server peak RSS after range and header floods: %ld kB\n", peakKb);
 
   // HEAD answers the headers of GET and counts nothing; POST is refused.
   const std::string head = ask("HEAD /big.bin HTTP/1.1\r\nConnection: close\r\n\r\n");
