@@ -124,5 +124,41 @@ void BM_CatalogSize(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogSize)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// A catalog of N bundles in dependency chains of 64 (the depth limit), one entry each, all
+// labelled "all": what the app parses, checks and walks at the catalog's limits.
+CatalogFile ChainedCatalog(int count) {
+  CatalogFile catalog;
+  for (int i = 0; i < count; ++i) {
+    const std::string id = "b" + std::to_string(i);
+    std::vector<std::string> deps;
+    if (i % 64 != 0) deps.push_back("b" + std::to_string(i - 1));
+    catalog.AddBundle({id, "bundles/" + id + ".bundle", 1000, std::string(64, 'a'), deps});
+    catalog.AddEntry({"entry/" + id, "guid-" + id, "media", id, id, {"all"}});
+  }
+  return catalog;
+}
+
+void BM_CatalogParse(benchmark::State& state) {
+  const std::string text = ChainedCatalog(static_cast<int>(state.range(0))).ToJson();
+  for (auto _ : state) {
+    std::string error;
+    auto catalog = CatalogFile::Parse(text, error);
+    if (!catalog) return state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(catalog);
+  }
+}
+BENCHMARK(BM_CatalogParse)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Every bundle of every entry, through the label (the old linear lookups made this quadratic).
+void BM_CatalogBundlesFor(benchmark::State& state) {
+  const CatalogFile catalog = ChainedCatalog(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto bundles = catalog.BundlesFor("all");
+    if (bundles.size() != catalog.bundles().size()) return state.SkipWithError("bundles missing");
+    benchmark::DoNotOptimize(bundles.data());
+  }
+}
+BENCHMARK(BM_CatalogBundlesFor)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace lumora::platform

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -31,12 +33,14 @@
 #include "platform/catalog/web_fetcher.h"
 #include "platform/files/local_file_system.h"
 #include "platform/host/console_host.h"
+#include "platform/host/terminal_text.h"
 #include "platform/image/png_bitmap_decoder.h"
 #include "platform/network/linux_reachability.h"
 #include "platform/permissions/simulated_permissions.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/web/curl_web_requests.h"
+#include "platform/web/network_settings.h"
 #include "src/app/app_types.h"
 #include "src/app/native_bridge.h"
 #include "src/framework/data_assets.h"
@@ -53,6 +57,18 @@ namespace {
 
 bool IsUrl(const std::string& text) { return text.find("://") != std::string::npos; }
 
+// The network limits of the deployment settings file (its "network" group); defaults without.
+bool ReadNetworkSettingsFrom(SettingsFile& file, platform::NetworkSettings& settings,
+                             std::string& error) {
+  std::optional<std::string> group;
+  if (!file.Section("network", group, error)) return false;
+  if (!group || platform::ReadNetworkSettings("{\"network\":" + *group + "}", settings, error)) {
+    return true;
+  }
+  error = "settings file " + file.path().string() + ": " + error;
+  return false;
+}
+
 }  // namespace
 
 fs::path DesktopApp::BuiltContentDir() { return LUMORA_BUILT_CONTENT_DIR; }
@@ -66,8 +82,9 @@ bool DesktopApp::Start(std::string& error) {
   // Logs go to stderr whatever else listens to them (a scripted session does).
   w.log().AddSink([level = options_.logLevel](const engine::LogEntry& e) {
     if (e.level < level) return;
+    // Log texts carry what the host and servers sent: the terminal sees no control characters.
     std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(engine::LogLevelName(e.level).size()),
-                 engine::LogLevelName(e.level).data(), e.text.c_str());
+                 engine::LogLevelName(e.level).data(), platform::EscapeForTerminal(e.text).c_str());
   });
 
   const fs::path dataDir = options_.dataDir.empty()
@@ -86,6 +103,8 @@ bool DesktopApp::Start(std::string& error) {
 
   SettingsFile settings;
   if (!options_.settings.empty() && !settings.Load(options_.settings, error)) return false;
+  platform::NetworkSettings network;
+  if (!ReadNetworkSettingsFrom(settings, network, error)) return false;
 
   // Where the remote data and the catalog are: the dev server, a remote folder, the
   // deployment's location, or the content built with the app.
@@ -108,6 +127,11 @@ bool DesktopApp::Start(std::string& error) {
 
   auto prefs = platform::SqlitePreferences::Open(dataDir / "preferences.sqlite", error);
   if (!prefs) return false;
+  if (!prefs->keptAside().empty()) {
+    w.log().Error(prefs->recovery());
+  } else if (!prefs->recovery().empty()) {
+    w.log().Warning(prefs->recovery());
+  }
   engine::ProvideService<engine::Preferences>(
       w, std::shared_ptr<engine::Preferences>(std::move(prefs)));
   engine::ProvideService<engine::FileSystem>(
@@ -123,7 +147,9 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::DevicePermissions>(w, permissions_);
   engine::PumpPermissions(w, *permissions_);
 
-  web_ = std::make_shared<platform::CurlWebRequests>();
+  platform::CurlWebRequests::Options webOptions;
+  webOptions.limits = network.web;
+  web_ = std::make_shared<platform::CurlWebRequests>(webOptions);
   engine::ProvideService<engine::WebRequests>(w, web_);
   if (options_.headless) {
     // A headless run goes as fast as the machine allows, far ahead of the network; while a
@@ -174,6 +200,7 @@ bool DesktopApp::Start(std::string& error) {
   catalogOptions.cacheDirectory = dataDir / "bundles";
   catalogOptions.lastGoodCatalog = dataDir / "catalog.json";
   catalogOptions.contentRoot = remoteRoot;
+  network.ApplyTo(catalogOptions);
   loaders_ = platform::CatalogContentLoaders::Install(catalogOptions, registry_, w);
   catalog_ = std::make_shared<platform::BundleCatalog>(
       w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));

@@ -29,8 +29,11 @@ bool SettingsFile::Load(const std::filesystem::path& file, std::string& error) {
       entry.value = value.get<bool>();
     } else if (value.is_number()) {
       entry.value = value.get<double>();
+    } else if (value.is_object()) {
+      entry.value = Group{value.dump()};
     } else {
-      error = file.string() + ": \"" + name + "\" must be a string, a number or a boolean";
+      error =
+          file.string() + ": \"" + name + "\" must be a string, a number, a boolean or an object";
       entries_.clear();
       return false;
     }
@@ -64,6 +67,15 @@ bool SettingsFile::Number(std::string_view name, std::optional<double>& out, std
 
 bool SettingsFile::Bool(std::string_view name, std::optional<bool>& out, std::string& error) {
   return Get(name, "true or false", out, error);
+}
+
+bool SettingsFile::Section(std::string_view name, std::optional<std::string>& json,
+                           std::string& error) {
+  std::optional<Group> group;
+  if (!Get(name, "an object", group, error)) return false;
+  json.reset();
+  if (group) json = std::move(group->json);
+  return true;
 }
 
 std::vector<std::string> SettingsFile::Unused() const {

@@ -14,6 +14,10 @@ namespace fs = std::filesystem;
 BundleCache::BundleCache(fs::path directory) : directory_(std::move(directory)) {
   std::error_code ec;
   fs::create_directories(directory_, ec);
+  for (const auto& entry : fs::directory_iterator(directory_, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name.ends_with(".download")) fs::remove(entry.path(), ec);
+  }
 }
 
 fs::path BundleCache::PathIn(const fs::path& directory, const CatalogBundle& bundle) {
@@ -65,6 +69,26 @@ bool BundleCache::CheckAndWrite(const CatalogBundle& bundle, std::string_view by
   // Every cached file is hashed again once per run before it counts, so it need not be
   // flushed: a crash may cost the download, never a damaged bundle taken for good.
   return WriteFileAtomically(PathIn(directory, bundle), bytes, error, Durability::NoFlush);
+}
+
+bool BundleCache::CheckAndAdopt(const CatalogBundle& bundle, const fs::path& file,
+                                const fs::path& directory, std::string& error) {
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) {
+    error = "bundle '" + bundle.id + "' was not received: " + ec.message();
+  } else if (static_cast<std::int64_t>(size) != bundle.size) {
+    error = "bundle '" + bundle.id + "' has " + std::to_string(size) + " bytes, the catalog says " +
+            std::to_string(bundle.size);
+  } else if (!IsSha256Hex(bundle.sha256) || Sha256HexOfFile(file) != bundle.sha256) {
+    error = "bundle '" + bundle.id + "' does not match its SHA-256";
+  } else {
+    fs::rename(file, PathIn(directory, bundle), ec);
+    if (!ec) return true;
+    error = "bundle '" + bundle.id + "' could not be stored: " + ec.message();
+  }
+  fs::remove(file, ec);
+  return false;
 }
 
 std::optional<std::string> BundleCache::Read(const CatalogBundle& bundle) {

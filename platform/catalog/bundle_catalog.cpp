@@ -8,7 +8,9 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/services/files.h"
 #include "platform/files/atomic_file.h"
+#include "platform/web/percent_decode.h"
 
 namespace lumora::platform {
 
@@ -20,7 +22,12 @@ namespace {
 
 enum Kind { kSize, kDownload, kScene, kAsset, kUnload };
 
-std::optional<std::string> ReadFile(const fs::path& path) {
+// The file, unless it is larger than `maxBytes` (a last-good catalog passes the same limits
+// as a fetched one, without being read whole first).
+std::optional<std::string> ReadFile(const fs::path& path, std::size_t maxBytes) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > maxBytes) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -28,6 +35,21 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
+}
+
+// The path of a file: URL as libcurl reads it: "file://" with an empty or "localhost" host,
+// percent escapes decoded. Nullopt for anything else, and for an escaped NUL or slash (a
+// decoded "/" could hide a segment boundary from the check).
+std::optional<std::string> FileUrlPath(std::string_view url) {
+  std::string_view rest = url.substr(7);
+  if (StartsWith(rest, "localhost/")) rest.remove_prefix(9);
+  if (!StartsWith(rest, "/") || rest.find_first_of("?#") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  for (const std::string_view slash : {"%2f", "%2F"}) {
+    if (rest.find(slash) != std::string_view::npos) return std::nullopt;
+  }
+  return PercentDecode(rest);
 }
 
 }  // namespace
@@ -69,7 +91,9 @@ class BundleCatalog::Provider final : public engine::SceneProvider {
 
 struct BundleCatalog::Download {
   const CatalogBundle* bundle = nullptr;
-  std::shared_ptr<Fetch> fetch;
+  std::string url;
+  std::shared_ptr<Fetch> fetch;  // null while waiting for a free transfer
+  fs::path bodyFile;             // where a large body is received; empty: in memory
   bool finished = false;
   // Checking (size, SHA-256) and writing a finished download run on a worker thread, so the
   // main thread goes on receiving the others; the result is picked up in a later poll.
@@ -114,8 +138,8 @@ std::shared_ptr<CatalogOperation> BundleCatalog::Initialize() {
   std::string url = options_.catalogUrl;
   if (transform_) url = transform_({engine::ResourceLocation::Kind::Catalog, url});
   std::string why;
-  if (Allowed(url, why)) {
-    catalogFetch_ = fetcher_->Get(url);
+  if (auto admitted = Admit(url, why)) {
+    catalogFetch_ = fetcher_->Get(*admitted, {options_.catalogLimits.maxBytes, {}});
   } else {
     world_.log().Error("Catalog URL refused: " + why);
   }
@@ -128,14 +152,13 @@ void BundleCatalog::PollCatalog() {
   if (catalogFetch_) {
     if (!catalogFetch_->done()) return;
     if (catalogFetch_->ok()) {
-      const std::string body = catalogFetch_->TakeBody();
-      if (auto parsed = CatalogFile::Parse(body, error)) {
+      std::string body = catalogFetch_->TakeBody();
+      if (auto parsed = CatalogFile::Parse(body, error, options_.catalogLimits)) {
         catalog_ = std::move(parsed);
-        std::string writeError;
-        if (!options_.lastGoodCatalog.empty() &&
-            !WriteFileAtomically(options_.lastGoodCatalog, body, writeError)) {
-          world_.log().Warning("The catalog could not be kept for later runs: " + writeError);
-        }
+        // Kept for later runs only once a request has used it (KeepAsLastGood): a catalog that
+        // parses but breaks the app must not replace the one that worked.
+        unprovenCatalog_ = std::move(body);
+        catalogFetch_.reset();
         init_->Succeed();
         return;
       }
@@ -145,9 +168,9 @@ void BundleCatalog::PollCatalog() {
     }
   }
   if (!options_.lastGoodCatalog.empty()) {
-    if (auto text = ReadFile(options_.lastGoodCatalog)) {
+    if (auto text = ReadFile(options_.lastGoodCatalog, options_.catalogLimits.maxBytes)) {
       std::string lastError;
-      if (auto parsed = CatalogFile::Parse(*text, lastError)) {
+      if (auto parsed = CatalogFile::Parse(*text, lastError, options_.catalogLimits)) {
         world_.log().Warning(error + "; using the last good catalog");
         catalog_ = std::move(parsed);
         usingLastGood_ = true;
@@ -156,8 +179,20 @@ void BundleCatalog::PollCatalog() {
       }
     }
   }
+  catalogFetch_.reset();
   world_.log().Error(error);
   init_->Fail(error);
+}
+
+void BundleCatalog::KeepAsLastGood() {
+  if (unprovenCatalog_.empty()) return;
+  const std::string text = std::move(unprovenCatalog_);
+  unprovenCatalog_.clear();
+  std::string writeError;
+  if (!options_.lastGoodCatalog.empty() &&
+      !WriteFileAtomically(options_.lastGoodCatalog, text, writeError)) {
+    world_.log().Warning("The catalog could not be kept for later runs: " + writeError);
+  }
 }
 
 std::shared_ptr<BundleCatalog::Request> BundleCatalog::Enqueue(std::shared_ptr<CatalogOperation> op,
@@ -225,6 +260,17 @@ void BundleCatalog::Poll() {
   for (const auto& request : snapshot) {
     if (request->frame >= world_.time().frameCount) continue;  // never in the requesting frame
     if (Advance(*request)) {
+      for (Download& d : request->downloads) {
+        if (d.fetch && !d.finished) --downloadsRunning_;
+        d.fetch.reset();
+        // A failed request leaves no partial body behind.
+        if (!d.finished && !d.bodyFile.empty()) {
+          if (d.stored.valid()) d.stored.wait();
+          std::error_code ec;
+          fs::remove(d.bodyFile, ec);
+        }
+      }
+      if (request->op->succeeded() && request->kind != kUnload) KeepAsLastGood();
       std::erase(requests_, request);
     }
   }
@@ -347,29 +393,45 @@ bool BundleCatalog::StartDownload(Request& request) {
   request.total = 0;
   for (const CatalogBundle* b : request.bundles) {
     if (cache_.IsCached(*b)) continue;
-    const std::string url = UrlFor(*b);
     std::string why;
-    if (!Allowed(url, why)) {
+    const auto url = Admit(UrlFor(*b), why);
+    if (!url) {
       Fail(request, "bundle '" + b->id + "': " + why);
       return false;
     }
     Download download;
     download.bundle = b;
-    download.fetch = fetcher_->Get(url);
+    download.url = *url;
+    if (b->size > options_.streamToFileAbove) {
+      download.bodyFile = cache_.directory() /
+                          ("." + b->sha256 + "-" + std::to_string(++bodyFileSerial_) + ".download");
+    }
     request.downloads.push_back(std::move(download));
     request.total += b->size;
   }
+  StartWaitingDownloads(request);
   request.op->ReportDownload(0, request.total);
   return true;
+}
+
+void BundleCatalog::StartWaitingDownloads(Request& request) {
+  for (Download& d : request.downloads) {
+    if (downloadsRunning_ >= std::max<std::size_t>(1, options_.maxConcurrentDownloads)) return;
+    if (d.fetch || d.finished || d.stored.valid()) continue;
+    // A bundle's body may not pass the size the catalog gives it.
+    d.fetch = fetcher_->Get(d.url, {static_cast<std::uint64_t>(d.bundle->size), d.bodyFile});
+    ++downloadsRunning_;
+  }
 }
 
 // True once every download has finished and been stored; on a failure the request fails.
 bool BundleCatalog::AdvanceDownload(Request& request) {
   // Each finished download is checked and written on a worker while the others still arrive.
+  StartWaitingDownloads(request);
   bool receiving = false;
   for (Download& d : request.downloads) {
     if (d.finished || d.stored.valid()) continue;
-    if (!d.fetch->done()) {
+    if (!d.fetch || !d.fetch->done()) {
       receiving = true;
       continue;
     }
@@ -377,12 +439,23 @@ bool BundleCatalog::AdvanceDownload(Request& request) {
       Fail(request, "bundle '" + d.bundle->id + "' could not be downloaded: " + d.fetch->error());
       return false;
     }
-    d.stored = std::async(std::launch::async, [bundle = *d.bundle, body = d.fetch->TakeBody(),
-                                               directory = cache_.directory()] {
-      std::string error;
-      BundleCache::CheckAndWrite(bundle, body, directory, error);
-      return error;
-    });
+    --downloadsRunning_;
+    if (d.fetch->bodyInFile()) {
+      d.stored = std::async(std::launch::async, [bundle = *d.bundle, file = d.bodyFile,
+                                                 directory = cache_.directory()] {
+        std::string error;
+        BundleCache::CheckAndAdopt(bundle, file, directory, error);
+        return error;
+      });
+    } else {
+      d.stored = std::async(std::launch::async, [bundle = *d.bundle, body = d.fetch->TakeBody(),
+                                                 directory = cache_.directory()] {
+        std::string error;
+        BundleCache::CheckAndWrite(bundle, body, directory, error);
+        return error;
+      });
+    }
+    d.fetch.reset();
   }
   // With nothing left to receive, this poll waits for the last checks, so the request ends in
   // the frame its last byte arrived (and tests see the same frames every run).
@@ -402,11 +475,10 @@ bool BundleCatalog::AdvanceDownload(Request& request) {
       }
       cache_.MarkVerified(*d.bundle);
       d.finished = true;
-      d.fetch.reset();
     }
     if (d.finished || d.stored.valid()) {
       received += d.bundle->size;
-    } else {
+    } else if (d.fetch) {
       received += std::min<std::int64_t>(d.fetch->bytesReceived(), d.bundle->size);
     }
     all = all && d.finished;
@@ -446,26 +518,29 @@ std::string BundleCatalog::UrlFor(const CatalogBundle& bundle) const {
   return transform_ ? transform_({engine::ResourceLocation::Kind::Bundle, url}) : url;
 }
 
-bool BundleCatalog::Allowed(const std::string& url, std::string& why) const {
-  if (StartsWith(url, "https://") || StartsWith(url, "http://")) return true;
+std::optional<std::string> BundleCatalog::Admit(const std::string& url, std::string& why) const {
+  if (StartsWith(url, "https://") || StartsWith(url, "http://")) return url;
   if (StartsWith(url, "file://")) {
     if (options_.contentRoot.empty()) {
       why = "file URLs are not allowed";
-      return false;
+      return std::nullopt;
     }
-    std::error_code ec;
-    const fs::path file = fs::weakly_canonical(fs::path(url.substr(7)), ec);
-    const fs::path root = fs::weakly_canonical(options_.contentRoot, ec);
+    // Compared as the file system will resolve it: decoded, "..", "." and symlinks resolved.
+    // The URL fetched is the one of that resolved path, so what was checked is what is read.
+    const auto path = FileUrlPath(url);
+    std::error_code ec, rootEc;
+    const fs::path file = path ? fs::weakly_canonical(fs::path(*path), ec) : fs::path();
+    const fs::path root = fs::weakly_canonical(options_.contentRoot, rootEc);
     const auto [rootEnd, fileIt] =
         std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-    if (ec || rootEnd != root.end()) {
+    if (!path || ec || rootEc || rootEnd != root.end()) {
       why = "'" + url + "' is outside the content folder";
-      return false;
+      return std::nullopt;
     }
-    return true;
+    return engine::FileUrl(file);
   }
   why = "'" + url + "' is not an http, https or file URL";
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace lumora::platform

@@ -20,15 +20,24 @@ namespace lumora::platform {
 
 // The catalog over bundle files: fetches the catalog JSON (keeping a last-good copy for when
 // it cannot be fetched), downloads bundles into a verified cache, and loads scenes and
-// assets out of them through the content loaders it is given.
+// assets out of them through the content loaders it is given. What comes from the network is
+// bounded: the catalog's size and shape (CatalogLimits), each bundle's body (its announced
+// size), and the transfers running at once.
 class BundleCatalog final : public engine::Catalog {
  public:
   struct Options {
     std::string catalogUrl;
     std::filesystem::path cacheDirectory;
     std::filesystem::path lastGoodCatalog;
-    // file: URLs are fetched only below this folder (empty: no file: URLs at all).
+    // file: URLs are fetched only below this folder (empty: no file: URLs at all); a URL is
+    // decoded and its path resolved (.., symlinks) before it is compared with the folder's.
     std::filesystem::path contentRoot;
+    CatalogLimits catalogLimits;
+    // Bundle transfers running at once, over all requests; the rest wait their turn.
+    std::size_t maxConcurrentDownloads = 6;
+    // Bundles larger than this are received into a temporary file in the cache folder
+    // instead of memory.
+    std::int64_t streamToFileAbove = 4 << 20;
     // Fills a scene from the scene entry's file; `files` holds it and the files of the
     // bundles its bundle depends on.
     std::function<bool(const CatalogEntry& entry, const BundleFiles& files, engine::Scene& scene,
@@ -76,8 +85,12 @@ class BundleCatalog final : public engine::Catalog {
   bool StartDownload(Request& request);
   const BundleFile* OpenBundle(const CatalogBundle& bundle, std::string& error);
   std::optional<BundleFiles> OpenAll(const Request& request, std::string& error);
+  void StartWaitingDownloads(Request& request);
   std::string UrlFor(const CatalogBundle& bundle) const;
-  bool Allowed(const std::string& url, std::string& why) const;
+  // The URL to fetch for `url` (a file: URL becomes the one of its resolved path), or nullopt
+  // with the reason when it may not be fetched.
+  std::optional<std::string> Admit(const std::string& url, std::string& why) const;
+  void KeepAsLastGood();
   void Fail(Request& request, std::string error);
 
   engine::World& world_;
@@ -92,6 +105,10 @@ class BundleCatalog final : public engine::Catalog {
   std::shared_ptr<Fetch> catalogFetch_;
   std::optional<CatalogFile> catalog_;
   bool usingLastGood_ = false;
+  // The fetched catalog's text, kept as the last good one once a request has used it.
+  std::string unprovenCatalog_;
+  std::size_t downloadsRunning_ = 0;
+  std::uint64_t bodyFileSerial_ = 0;  // body files of one bundle in two requests stay apart
 
   std::vector<std::shared_ptr<Request>> requests_;
   std::map<std::string, BundleFile> open_;  // by bundle id

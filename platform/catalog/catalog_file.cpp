@@ -3,8 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <functional>
-#include <set>
+#include <unordered_set>
 
 #include "platform/crypto/sha256.h"
 
@@ -47,8 +46,61 @@ bool ReadStringList(const json& object, const char* key, std::vector<std::string
   return true;
 }
 
-bool Check(const CatalogFile& catalog, std::string& error) {
-  std::set<std::string> ids;
+// Walks the dependency graph without recursion (a catalog decides how deep it goes): a cycle,
+// or a chain longer than the limit, is an error naming the bundle where it shows.
+bool CheckDependencies(const CatalogFile& catalog, std::size_t maxDepth, std::string& error) {
+  const auto& bundles = catalog.bundles();
+  std::vector<std::size_t> depth(bundles.size(), 0);  // 0: not yet walked
+  std::vector<bool> onPath(bundles.size(), false);
+  struct Step {
+    std::size_t bundle;
+    std::size_t next;  // the next dependency to look at
+  };
+  std::vector<Step> path;
+  auto indexOf = [&](const CatalogBundle* b) { return static_cast<std::size_t>(b - &bundles[0]); };
+  for (std::size_t start = 0; start < bundles.size(); ++start) {
+    if (depth[start] != 0) continue;
+    path.push_back({start, 0});
+    onPath[start] = true;
+    while (!path.empty()) {
+      Step& step = path.back();
+      const CatalogBundle& b = bundles[step.bundle];
+      if (step.next < b.dependencies.size()) {
+        const std::size_t dep = indexOf(catalog.FindBundle(b.dependencies[step.next++]));
+        if (onPath[dep]) {
+          error = "bundles[" + std::to_string(step.bundle) + "].dependencies: '" + b.id +
+                  "' depends on itself through '" + bundles[dep].id + "'";
+          return false;
+        }
+        if (depth[dep] != 0) continue;
+        if (path.size() >= maxDepth) {
+          error = "bundles[" + std::to_string(start) + "].dependencies: a chain of more than " +
+                  std::to_string(maxDepth) + " bundles";
+          return false;
+        }
+        path.push_back({dep, 0});
+        onPath[dep] = true;
+        continue;
+      }
+      std::size_t deepest = 0;
+      for (const auto& d : b.dependencies) {
+        deepest = std::max(deepest, depth[indexOf(catalog.FindBundle(d))]);
+      }
+      if (deepest + 1 > maxDepth) {
+        error = "bundles[" + std::to_string(step.bundle) + "].dependencies: a chain of more than " +
+                std::to_string(maxDepth) + " bundles";
+        return false;
+      }
+      depth[step.bundle] = deepest + 1;
+      onPath[step.bundle] = false;
+      path.pop_back();
+    }
+  }
+  return true;
+}
+
+bool Check(const CatalogFile& catalog, const CatalogLimits& limits, std::string& error) {
+  std::unordered_set<std::string_view> ids;
   for (std::size_t i = 0; i < catalog.bundles().size(); ++i) {
     const auto& b = catalog.bundles()[i];
     const std::string where = "bundles[" + std::to_string(i) + "]";
@@ -68,7 +120,8 @@ bool Check(const CatalogFile& catalog, std::string& error) {
       }
     }
   }
-  std::set<std::string> keys;
+  if (!CheckDependencies(catalog, limits.maxDependencyDepth, error)) return false;
+  std::unordered_set<std::string_view> keys;
   for (std::size_t i = 0; i < catalog.entries().size(); ++i) {
     const auto& e = catalog.entries()[i];
     const std::string where = "entries[" + std::to_string(i) + "]";
@@ -114,7 +167,13 @@ std::string ResolveUrl(std::string_view catalogUrl, std::string_view url) {
   return std::string(base) + std::string(url);
 }
 
-std::optional<CatalogFile> CatalogFile::Parse(std::string_view text, std::string& error) {
+std::optional<CatalogFile> CatalogFile::Parse(std::string_view text, std::string& error,
+                                              const CatalogLimits& limits) {
+  if (text.size() > limits.maxBytes) {
+    error = "catalog is too large: " + std::to_string(text.size()) + " bytes, the limit is " +
+            std::to_string(limits.maxBytes);
+    return std::nullopt;
+  }
   const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded()) {
     error = "not valid JSON";
@@ -135,6 +194,14 @@ std::optional<CatalogFile> CatalogFile::Parse(std::string_view text, std::string
     error = "entries: missing or not a list";
     return std::nullopt;
   }
+  if (bundles->size() > limits.maxBundles || entries->size() > limits.maxEntries) {
+    error = "catalog is too large: " + std::to_string(bundles->size()) + " bundles and " +
+            std::to_string(entries->size()) + " entries, the limits are " +
+            std::to_string(limits.maxBundles) + " and " + std::to_string(limits.maxEntries);
+    return std::nullopt;
+  }
+  catalog.bundles_.reserve(bundles->size());
+  catalog.entries_.reserve(entries->size());
   for (std::size_t i = 0; i < bundles->size(); ++i) {
     const json& b = (*bundles)[i];
     const std::string where = "bundles[" + std::to_string(i) + "]";
@@ -151,7 +218,7 @@ std::optional<CatalogFile> CatalogFile::Parse(std::string_view text, std::string
       return error = where + ".size: missing or not an integer", std::nullopt;
     }
     bundle.size = size->get<std::int64_t>();
-    catalog.bundles_.push_back(std::move(bundle));
+    catalog.AddBundle(std::move(bundle));
   }
   for (std::size_t i = 0; i < entries->size(); ++i) {
     const json& e = (*entries)[i];
@@ -166,9 +233,9 @@ std::optional<CatalogFile> CatalogFile::Parse(std::string_view text, std::string
         !ReadStringList(e, "labels", entry.labels, where, error)) {
       return std::nullopt;
     }
-    catalog.entries_.push_back(std::move(entry));
+    catalog.AddEntry(std::move(entry));
   }
-  if (!Check(catalog, error)) return std::nullopt;
+  if (!Check(catalog, limits, error)) return std::nullopt;
   return catalog;
 }
 
@@ -194,19 +261,31 @@ std::string CatalogFile::ToJson() const {
   return root.dump(2) + "\n";
 }
 
-const CatalogBundle* CatalogFile::FindBundle(std::string_view id) const {
-  for (const auto& b : bundles_) {
-    if (b.id == id) return &b;
+void CatalogFile::AddBundle(CatalogBundle bundle) {
+  bundleIndex_.try_emplace(bundle.id, bundles_.size());
+  bundles_.push_back(std::move(bundle));
+}
+
+void CatalogFile::AddEntry(CatalogEntry entry) {
+  const std::size_t index = entries_.size();
+  if (!entry.address.empty()) keyIndex_.try_emplace(entry.address, index);
+  if (!entry.guid.empty()) keyIndex_.try_emplace(entry.guid, index);
+  for (const auto& label : entry.labels) {
+    auto& list = labelIndex_[label];
+    if (list.empty() || list.back() != index) list.push_back(index);
   }
-  return nullptr;
+  entries_.push_back(std::move(entry));
+}
+
+const CatalogBundle* CatalogFile::FindBundle(std::string_view id) const {
+  const auto it = bundleIndex_.find(std::string(id));
+  return it == bundleIndex_.end() ? nullptr : &bundles_[it->second];
 }
 
 const CatalogEntry* CatalogFile::FindEntry(std::string_view key) const {
   if (key.empty()) return nullptr;
-  for (const auto& e : entries_) {
-    if (e.address == key || e.guid == key) return &e;
-  }
-  return nullptr;
+  const auto it = keyIndex_.find(std::string(key));
+  return it == keyIndex_.end() ? nullptr : &entries_[it->second];
 }
 
 std::vector<const CatalogEntry*> CatalogFile::Resolve(std::string_view key) const {
@@ -216,26 +295,36 @@ std::vector<const CatalogEntry*> CatalogFile::Resolve(std::string_view key) cons
     return out;
   }
   if (key.empty()) return out;
-  for (const auto& e : entries_) {
-    if (std::find(e.labels.begin(), e.labels.end(), key) != e.labels.end()) out.push_back(&e);
+  if (const auto it = labelIndex_.find(std::string(key)); it != labelIndex_.end()) {
+    for (const std::size_t index : it->second) out.push_back(&entries_[index]);
   }
   return out;
 }
 
 std::vector<const CatalogBundle*> CatalogFile::BundlesFor(std::string_view key) const {
   std::vector<const CatalogBundle*> out;
-  std::set<std::string> seen;
-  // Depth-first, dependencies before dependants; the checks in Parse rule out unknown ids,
-  // and `seen` makes a dependency cycle harmless.
-  std::function<void(const CatalogBundle&)> visit = [&](const CatalogBundle& b) {
-    if (!seen.insert(b.id).second) return;
-    for (const auto& dep : b.dependencies) {
-      if (const CatalogBundle* d = FindBundle(dep)) visit(*d);
-    }
-    out.push_back(&b);
+  std::unordered_set<const CatalogBundle*> seen;
+  // Depth-first with an explicit stack, dependencies before dependants. Parse has ruled out
+  // unknown ids, cycles and deep chains; for a catalog built in code `seen` still ends a cycle.
+  struct Step {
+    const CatalogBundle* bundle;
+    std::size_t next;
   };
+  std::vector<Step> stack;
   for (const CatalogEntry* e : Resolve(key)) {
-    if (const CatalogBundle* b = FindBundle(e->bundle)) visit(*b);
+    const CatalogBundle* root = FindBundle(e->bundle);
+    if (!root || !seen.insert(root).second) continue;
+    stack.push_back({root, 0});
+    while (!stack.empty()) {
+      Step& step = stack.back();
+      if (step.next < step.bundle->dependencies.size()) {
+        const CatalogBundle* d = FindBundle(step.bundle->dependencies[step.next++]);
+        if (d && seen.insert(d).second) stack.push_back({d, 0});
+        continue;
+      }
+      out.push_back(step.bundle);
+      stack.pop_back();
+    }
   }
   return out;
 }

@@ -28,11 +28,24 @@ struct CatalogEntry {
   std::vector<std::string> labels;
 };
 
-// A parsed, checked catalog. Keys are addresses, guids or labels.
+// How much of a catalog the app takes on. A catalog comes from the network, so its size, its
+// counts and the depth of its dependency chains are bounded; one past a limit is refused whole.
+struct CatalogLimits {
+  std::size_t maxBytes = 16u << 20;
+  std::size_t maxBundles = 10000;
+  std::size_t maxEntries = 100000;
+  // Bundles in the longest dependency chain, the bundle itself included.
+  std::size_t maxDependencyDepth = 64;
+};
+
+// A parsed, checked catalog. Keys are addresses, guids or labels; lookups go through indexes,
+// so they cost the same for ten bundles or ten thousand.
 class CatalogFile {
  public:
   // Parses and checks the whole text; on any problem returns nullopt and says why in `error`.
-  static std::optional<CatalogFile> Parse(std::string_view json, std::string& error);
+  // Dependency cycles, chains deeper than the limit and catalogs past the limits are problems.
+  static std::optional<CatalogFile> Parse(std::string_view json, std::string& error,
+                                          const CatalogLimits& limits = {});
   std::string ToJson() const;
 
   const std::vector<CatalogBundle>& bundles() const { return bundles_; }
@@ -45,12 +58,17 @@ class CatalogFile {
   // Every bundle the key needs, dependencies first, each once; empty for an unknown key.
   std::vector<const CatalogBundle*> BundlesFor(std::string_view key) const;
 
-  void AddBundle(CatalogBundle bundle) { bundles_.push_back(std::move(bundle)); }
-  void AddEntry(CatalogEntry entry) { entries_.push_back(std::move(entry)); }
+  // For catalogs built in code (the content tool, tests); the first bundle with an id, and
+  // the first entry with a key, is the one found.
+  void AddBundle(CatalogBundle bundle);
+  void AddEntry(CatalogEntry entry);
 
  private:
   std::vector<CatalogBundle> bundles_;
   std::vector<CatalogEntry> entries_;
+  std::unordered_map<std::string, std::size_t> bundleIndex_;              // id -> bundle
+  std::unordered_map<std::string, std::size_t> keyIndex_;                 // address, guid -> entry
+  std::unordered_map<std::string, std::vector<std::size_t>> labelIndex_;  // label -> entries
 };
 
 // A file name inside a bundle or catalog: relative, '/'-separated, no empty, "." or ".."

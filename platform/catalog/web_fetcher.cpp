@@ -6,7 +6,8 @@ namespace {
 
 class WebFetch final : public Fetch {
  public:
-  explicit WebFetch(std::shared_ptr<engine::WebRequest> request) : request_(std::move(request)) {}
+  WebFetch(std::shared_ptr<engine::WebRequest> request, bool inFile)
+      : request_(std::move(request)), inFile_(inFile) {}
   bool done() const override { return request_->isDone(); }
   bool ok() const override { return request_->succeeded(); }
   std::string error() const override {
@@ -17,15 +18,18 @@ class WebFetch final : public Fetch {
     return static_cast<std::int64_t>(request_->downloadedBytes());
   }
   std::string TakeBody() override { return request_->TakeBody(); }
+  bool bodyInFile() const override { return inFile_; }
 
  private:
   std::shared_ptr<engine::WebRequest> request_;
+  bool inFile_;
 };
 
 }  // namespace
 
-std::shared_ptr<Fetch> WebFetcher::Get(const std::string& url) {
-  return std::make_shared<WebFetch>(web_->Get(url));
+std::shared_ptr<Fetch> WebFetcher::Get(const std::string& url, const FetchOptions& options) {
+  const bool inFile = !options.bodyFile.empty();
+  return std::make_shared<WebFetch>(web_->Get(url, {options.maxBytes, options.bodyFile}), inFile);
 }
 
 }  // namespace lumora::platform

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,16 +25,28 @@ struct FaultRule {
 // content tool's --fault flag takes it. Returns false with a reason on a malformed rule.
 bool ParseFaultRule(const std::string& text, FaultRule& rule, std::string& error);
 
-// Serves a built remote folder over HTTP for development and tests, on its own thread, and
+// Serves a built remote folder over HTTP for development and tests, on its own threads, and
 // answers the live user counter: GET /counter gives {"counter":N}, GET /counter/increment
 // adds one (and gives the new count). The count is kept in SQLite.
+//
+// It only ever serves regular files whose resolved path lies inside the resolved root (no
+// symlink out, no FIFO or device), streamed from disk. A client cannot hold it: a request head
+// must arrive whole within `requestTimeout`, heads and ranges are capped, connections past
+// `maxConnections` get a 503, and Stop() ends every connection at once.
 class DevServer {
  public:
   struct Options {
     std::filesystem::path root;
     std::string bind = "127.0.0.1";
-    int port = 0;                           // 0: any free port
-    std::filesystem::path counterDatabase;  // empty: in memory
+    int port = 0;                                     // 0: any free port
+    std::filesystem::path counterDatabase;            // empty: in memory
+    std::chrono::milliseconds requestTimeout{10000};  // for a whole request head
+    std::chrono::milliseconds idleTimeout{5000};      // a kept-alive connection between requests
+    std::chrono::milliseconds sendTimeout{10000};     // for each piece of a reply
+    std::size_t maxConnections = 64;
+    std::size_t maxHeaderBytes = 16 * 1024;
+    std::size_t maxHeaders = 64;
+    std::size_t maxRanges = 8;
   };
 
   explicit DevServer(Options options);
@@ -42,6 +54,8 @@ class DevServer {
   DevServer(const DevServer&) = delete;
   DevServer& operator=(const DevServer&) = delete;
 
+  // Opens the counter database and listens; false with a message when either fails (a port in
+  // use is refused, never shared).
   bool Start(std::string& error);
   void Stop();
   bool running() const { return thread_.joinable(); }
@@ -50,7 +64,7 @@ class DevServer {
   std::string baseUrl() const;
 
   void SetFaults(std::vector<FaultRule> faults);
-  // Paths requested so far, in order (without the query).
+  // Paths requested so far, in order (without the query): the last 10,000.
   std::vector<std::string> requests() const;
   std::size_t RequestCount(const std::string& pattern) const;
   void ClearRequests();
@@ -63,7 +77,7 @@ class DevServer {
   std::unique_ptr<Impl> impl_;
   Options options_;
   int port_ = 0;
-  std::thread thread_;
+  std::thread thread_;  // the accept loop
 };
 
 bool MatchesPattern(const std::string& pattern, const std::string& text);

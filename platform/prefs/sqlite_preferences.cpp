@@ -120,6 +120,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file,
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
   std::string recovery;
+  fs::path keptAside;
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::string problem;
     bool damaged = false;
@@ -128,6 +129,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file,
       std::unique_ptr<SqlitePreferences> prefs(new SqlitePreferences(file, db));
       if (prefs->LoadAll(problem)) {
         if (!recovery.empty()) prefs->recovery_ = std::move(recovery);
+        prefs->keptAside_ = keptAside;
         return prefs;
       }
       damaged = SaysDamaged(db);
@@ -135,12 +137,15 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file,
       sqlite3_close(db);
     }
     if (attempt == 1 || !damaged || !fs::exists(file, ec)) {
-      error = problem;
+      // Whatever failed (a read-only folder, say), the message names the file.
+      error = problem.find(file.string()) == std::string::npos
+                  ? "preferences file " + file.string() + ": " + problem
+                  : problem;
       return nullptr;
     }
-    const fs::path aside = MoveAside(file);
+    keptAside = MoveAside(file);
     recovery = "preferences file " + file.string() + " was unreadable (" + problem +
-               "); kept it as " + aside.string() + " and started a new one";
+               "); kept it as " + keptAside.string() + " and started a new one";
   }
   return nullptr;
 }

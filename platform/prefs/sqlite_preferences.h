@@ -47,6 +47,8 @@ class SqlitePreferences final : public engine::Preferences {
 
   // What opening had to repair (empty when the file was fine), for the log.
   const std::string& recovery() const { return recovery_; }
+  // Where an unreadable file was moved (empty when none was): the log calls that an error.
+  const std::filesystem::path& keptAside() const { return keptAside_; }
   const std::filesystem::path& file() const { return file_; }
 
  private:
@@ -59,6 +61,7 @@ class SqlitePreferences final : public engine::Preferences {
   engine::PreferenceValues values_;
   std::string lastError_;
   std::string recovery_;
+  std::filesystem::path keptAside_;
 };
 
 }  // namespace lumora::platform

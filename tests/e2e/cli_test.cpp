@@ -62,8 +62,9 @@ TEST(LumoraCliTest, BadSettingsFilesAreAClearErrorAndUnknownNamesAWarning) {
   const Case cases[] = {
       {"{\"page_hostname\": ", 1, "not JSON"},
       {"[\"page_hostname\"]", 1, "settings are one JSON object"},
-      {"{\"page_hostname\": {\"host\": \"x\"}}", 1,
-       "\"page_hostname\" must be a string, a number or a boolean"},
+      {"{\"page_hostname\": [\"x\"]}", 1,
+       "\"page_hostname\" must be a string, a number, a boolean or an object"},
+      {"{\"page_hostname\": {\"host\": \"x\"}}", 1, "\"page_hostname\" must be a string"},
       {"{\"page_hostname\": 7}", 1, "\"page_hostname\" must be a string"},
       {"{\"remote_data_location\": false}", 1, "\"remote_data_location\" must be a string"},
       {"{\"page_hostnme\": \"x\"}", 0, "\"page_hostnme\" is not a setting of this build"},

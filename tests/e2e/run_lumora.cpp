@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,7 +73,9 @@ ProcessResult RunLumora(const std::vector<std::string>& args, const std::string&
     if (f.fd >= 0) close(f.fd);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.peakRssKb = usage.ru_maxrss;
   result.exitCode = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }

@@ -9,6 +9,7 @@ struct ProcessResult {
   int exitCode = -1;  // -1 when it was killed
   std::string out;
   std::string err;
+  long peakRssKb = 0;  // the process's peak resident memory
 };
 
 // Runs the lumora executable with these arguments and `input` on its stdin, and collects what

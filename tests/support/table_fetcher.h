@@ -29,7 +29,8 @@ class TableFetcher : public platform::Fetcher {
     std::optional<std::string> body_;
   };
 
-  std::shared_ptr<platform::Fetch> Get(const std::string& url) override {
+  std::shared_ptr<platform::Fetch> Get(const std::string& url,
+                                       const platform::FetchOptions&) override {
     auto it = bodies.find(url);
     return std::make_shared<Done>(it == bodies.end() ? std::nullopt
                                                      : std::optional<std::string>(it->second));

@@ -53,7 +53,8 @@ class FolderFetcher : public platform::Fetcher {
  public:
   explicit FolderFetcher(fs::path root) : root_(std::move(root)) {}
   using Done = ::lumora::testing::TableFetcher::Done;
-  std::shared_ptr<platform::Fetch> Get(const std::string& url) override {
+  std::shared_ptr<platform::Fetch> Get(const std::string& url,
+                                       const platform::FetchOptions&) override {
     const std::string prefix = "https://cdn.test/";
     std::ifstream in(root_ / url.substr(prefix.size()), std::ios::binary);
     if (url.rfind(prefix, 0) != 0 || !in) return std::make_shared<Done>(std::nullopt);

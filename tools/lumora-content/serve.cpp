@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <signal.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -23,7 +25,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumora-content serve DIR [--port N] [--bind ADDR] [--fault PATTERN:key=value,...] "
-    "[--counter-db FILE]\n";
+    "[--counter-db FILE] [--request-timeout MS] [--max-connections N]\n";
+
+// A whole decimal number in [min, max].
+bool ParseCount(const std::string& text, long min, long max, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtol(text.c_str(), &end, 10);
+  return !text.empty() && *end == '\0' && errno == 0 && out >= min && out <= max;
+}
 
 int Usage(const std::string& why) {
   std::cerr << "lumora-content serve: " << why << "\n" << kUsage;
@@ -40,16 +50,21 @@ int Serve(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--port" || a == "--bind" || a == "--fault" || a == "--counter-db") {
+    if (a == "--port" || a == "--bind" || a == "--fault" || a == "--counter-db" ||
+        a == "--request-timeout" || a == "--max-connections") {
       if (!hasValue) return Usage(a + " needs a value");
       const std::string& value = args[++i];
+      long number = 0;
       if (a == "--port") {
-        char* end = nullptr;
-        const long port = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || port < 0 || port > 65535) {
-          return Usage("not a port: " + value);
-        }
-        options.port = static_cast<int>(port);
+        if (!ParseCount(value, 0, 65535, number)) return Usage("not a port: " + value);
+        options.port = static_cast<int>(number);
+      } else if (a == "--request-timeout") {
+        if (!ParseCount(value, 1, 3600000, number)) return Usage("not a time in ms: " + value);
+        options.requestTimeout = options.idleTimeout = options.sendTimeout =
+            std::chrono::milliseconds(number);
+      } else if (a == "--max-connections") {
+        if (!ParseCount(value, 1, 10000, number)) return Usage("not a count: " + value);
+        options.maxConnections = static_cast<std::size_t>(number);
       } else if (a == "--bind") {
         options.bind = value;
         bindGiven = true;

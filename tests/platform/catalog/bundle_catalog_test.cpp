@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
 #include "engine/core/asset_database.h"
@@ -42,7 +44,7 @@ class FakeFetcher : public Fetcher {
     int polls_ = 0;
   };
 
-  std::shared_ptr<Fetch> Get(const std::string& url) override {
+  std::shared_ptr<Fetch> Get(const std::string& url, const FetchOptions&) override {
     requested.push_back(url);
     auto it = replies.find(url);
     auto fetch =
@@ -66,6 +68,7 @@ class FakeFetcher : public Fetcher {
 };
 
 constexpr const char* kCatalogUrl = "https://cdn.test/remote/catalog.json";
+const std::string kAnySha256(64, 'a');
 
 class BundleCatalogTest : public ::testing::Test {
  protected:
@@ -103,7 +106,8 @@ class BundleCatalogTest : public ::testing::Test {
   }
   ~BundleCatalogTest() override { fs::remove_all(dir); }
 
-  std::unique_ptr<BundleCatalog> Make() {
+  std::unique_ptr<BundleCatalog> Make(
+      const std::function<void(BundleCatalog::Options&)>& adjust = {}) {
     BundleCatalog::Options o;
     o.catalogUrl = kCatalogUrl;
     o.cacheDirectory = dir / "bundles";
@@ -131,6 +135,7 @@ class BundleCatalogTest : public ::testing::Test {
           std::string(*files.Read(entry)) + "+" + std::to_string(shared ? shared->size() : 0));
       return engine::Ref<engine::Object>(&asset);
     };
+    if (adjust) adjust(o);
     return std::make_unique<BundleCatalog>(runner.world(), fetcher, std::move(o));
   }
 
@@ -198,7 +203,7 @@ TEST_F(BundleCatalogTest, ABadDownloadFailsAndIsNotCached) {
 TEST_F(BundleCatalogTest, UsesTheLastGoodCatalogWhenTheRemoteOneIsUnavailable) {
   {
     auto catalog = Make();
-    ASSERT_TRUE(Finish(catalog->Initialize()));
+    ASSERT_TRUE(Finish(catalog->GetDownloadSize("experience")));
   }
   fetcher->replies[kCatalogUrl] = {"", false};
   auto catalog = Make();
@@ -215,6 +220,83 @@ TEST_F(BundleCatalogTest, UsesTheLastGoodCatalogWhenTheRemoteOneIsUnavailable) {
   EXPECT_EQ(failed->status(), OperationStatus::Failed);
   EXPECT_EQ(failed->result, -1);
   EXPECT_EQ(failed->error(), "catalog could not be fetched: HTTP 500");
+}
+
+TEST_F(BundleCatalogTest, ACatalogBecomesTheLastGoodOneOnlyOnceARequestSucceededWithIt) {
+  const fs::path lastGood = dir / "catalog.json";
+  {
+    auto catalog = Make();
+    ASSERT_TRUE(Finish(catalog->Initialize()));
+    EXPECT_FALSE(fs::exists(lastGood)) << "parsed, not yet used";
+    ASSERT_TRUE(Finish(catalog->DownloadDependencies("experience")));
+    EXPECT_TRUE(fs::exists(lastGood));
+  }
+  // A new catalog that parses but whose bundles cannot be had does not replace it.
+  CatalogFile broken;
+  broken.AddBundle({"b", "bundles/missing.bundle", 5, std::string(64, 'b'), {}});
+  broken.AddEntry({"Broken", "", "scene", "b", "b.json", {"experience"}});
+  fetcher->replies[kCatalogUrl] = {broken.ToJson()};
+  {
+    auto catalog = Make();
+    engine::LogCapture capture(runner.world().log());
+    auto download = catalog->DownloadDependencies("experience");
+    ASSERT_TRUE(Finish(download));
+    EXPECT_EQ(download->status(), OperationStatus::Failed);
+  }
+  std::ifstream in(lastGood);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), catalogJson);
+}
+
+TEST_F(BundleCatalogTest, ACatalogPastTheLimitsIsRefusedForTheLastGoodOne) {
+  {
+    auto catalog = Make();
+    ASSERT_TRUE(Finish(catalog->GetDownloadSize("experience")));
+  }
+  CatalogFile wide;
+  for (int i = 0; i < 5; ++i) wide.AddBundle({"b" + std::to_string(i), "b", 1, kAnySha256, {}});
+  fetcher->replies[kCatalogUrl] = {wide.ToJson()};
+  auto catalog = Make([](BundleCatalog::Options& o) { o.catalogLimits.maxBundles = 4; });
+  engine::LogCapture capture(runner.world().log());
+  auto size = catalog->GetDownloadSize("experience");
+  ASSERT_TRUE(Finish(size));
+  EXPECT_TRUE(size->succeeded()) << size->error();
+  EXPECT_TRUE(catalog->usingLastGoodCatalog());
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning,
+                               "catalog is broken: catalog is too large: 5 bundles and 0 entries, "
+                               "the limits are 4 and 100000; using the last good catalog"));
+}
+
+TEST_F(BundleCatalogTest, AtMostTheConfiguredTransfersRunAtOnce) {
+  CatalogFile many;
+  std::vector<std::string> deps;
+  for (int i = 0; i < 7; ++i) {
+    const std::string id = "b" + std::to_string(i);
+    const std::string body = BundleFile::Write({{id + ".txt", id}});
+    many.AddBundle({id,
+                    "bundles/" + id + ".bundle",
+                    static_cast<std::int64_t>(body.size()),
+                    Sha256Hex(body),
+                    {}});
+    fetcher->replies["https://cdn.test/remote/bundles/" + id + ".bundle"] = {body};
+    deps.push_back(id);
+  }
+  many.AddBundle(
+      {"top", "bundles/b0.bundle", many.bundles()[0].size, many.bundles()[0].sha256, deps});
+  many.AddEntry({"Top", "", "asset", "top", "b0.txt", {}});
+  fetcher->replies[kCatalogUrl] = {many.ToJson()};
+  fetcher->steps = 3;
+  auto catalog = Make([](BundleCatalog::Options& o) { o.maxConcurrentDownloads = 2; });
+  auto download = catalog->DownloadDependencies("Top");
+  std::size_t most = 0;
+  for (int frame = 0; frame < 100 && !download->isDone(); ++frame) {
+    runner.RunFrame();
+    most = std::max<std::size_t>(most,
+                                 std::count_if(fetcher->inFlight.begin(), fetcher->inFlight.end(),
+                                               [](const auto& f) { return !f->done(); }));
+  }
+  EXPECT_TRUE(download->succeeded()) << download->error();
+  EXPECT_EQ(most, 2u);
+  EXPECT_EQ(fetcher->Requests(".bundle"), 8u);
 }
 
 TEST_F(BundleCatalogTest, BundleUrlsGoThroughTheTransformHook) {

@@ -85,6 +85,91 @@ TEST(CatalogFileTest, BrokenCatalogsAreRejectedWithTheReason) {
   }
 }
 
+// A chain of `n` bundles, b0 depending on b1 ... on b(n-1), with one entry in b0.
+std::string Chain(std::size_t n) {
+  std::string bundles;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i) bundles += ",";
+    bundles += Bundle("b" + std::to_string(i),
+                      i + 1 < n ? "\"b" + std::to_string(i + 1) + "\"" : std::string());
+  }
+  return Catalog(bundles, Entry("top", "b0"));
+}
+
+TEST(CatalogFileTest, DependencyGraphsAreBoundedAndAcyclic) {
+  struct Case {
+    std::string text;
+    CatalogLimits limits;
+    std::string error;  // empty: accepted
+  };
+  CatalogLimits small;
+  small.maxBundles = 2;
+  small.maxEntries = 1;
+  const Case cases[] = {
+      {Catalog(Bundle("a", R"("a")"), ""),
+       {},
+       "bundles[0].dependencies: 'a' depends on itself through 'a'"},
+      {Catalog(Bundle("a", R"("b")") + "," + Bundle("b", R"("c")") + "," + Bundle("c", R"("a")"),
+               ""),
+       {},
+       "bundles[2].dependencies: 'c' depends on itself through 'a'"},
+      // A diamond is no cycle.
+      {Catalog(Bundle("a", R"("b","c")") + "," + Bundle("b", R"("d")") + "," +
+                   Bundle("c", R"("d")") + "," + Bundle("d"),
+               ""),
+       {},
+       ""},
+      {Chain(64), {}, ""},
+      {Chain(65), {}, "bundles[0].dependencies: a chain of more than 64 bundles"},
+      {Catalog(Bundle("a") + "," + Bundle("b") + "," + Bundle("c"), ""), small,
+       "catalog is too large: 3 bundles and 0 entries, the limits are 2 and 1"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto catalog = CatalogFile::Parse(c.text, error, c.limits);
+    EXPECT_EQ(catalog.has_value(), c.error.empty()) << c.text.substr(0, 200);
+    EXPECT_EQ(error, c.error) << c.text.substr(0, 200);
+  }
+
+  CatalogLimits tiny;
+  tiny.maxBytes = 10;
+  std::string error;
+  EXPECT_FALSE(CatalogFile::Parse(Catalog("", ""), error, tiny));
+  EXPECT_EQ(error, "catalog is too large: 27 bytes, the limit is 10");
+}
+
+TEST(CatalogFileTest, AHundredThousandLinkChainIsRefusedAndWalkedWithoutRecursion) {
+  const std::string chain = Chain(100000);
+  CatalogLimits limits;
+  limits.maxBundles = 200000;
+  std::string error;
+  EXPECT_FALSE(CatalogFile::Parse(chain, error, limits));
+  EXPECT_EQ(error, "bundles[0].dependencies: a chain of more than 64 bundles");
+
+  // Without the bound (a catalog built in code is not checked), the walk still needs no stack.
+  CatalogFile built;
+  for (int i = 0; i < 100000; ++i) {
+    built.AddBundle({"b" + std::to_string(i),
+                     "b.bundle",
+                     1,
+                     kHash,
+                     {i + 1 < 100000 ? "b" + std::to_string(i + 1) : std::string("b0")}});
+  }
+  built.AddEntry({"top", "", "scene", "b0", "x.json", {}});
+  const auto bundles = built.BundlesFor("top");
+  ASSERT_EQ(bundles.size(), 100000u);
+  EXPECT_EQ(bundles.front()->id, "b99999");
+  EXPECT_EQ(bundles.back()->id, "b0");
+
+  // The chain ends in a cycle back to b0: it still ends, each bundle listed once.
+  CatalogFile pair;
+  pair.AddBundle({"a", "a.bundle", 1, kHash, {"b"}});
+  pair.AddBundle({"b", "b.bundle", 1, kHash, {"a"}});
+  pair.AddEntry({"x", "", "scene", "a", "x.json", {"l", "l"}});
+  EXPECT_THAT(Ids(pair.BundlesFor("x")), ElementsAre("b", "a"));
+  EXPECT_EQ(pair.Resolve("l").size(), 1u);
+}
+
 TEST(CatalogFileTest, SafePathsAndUrlResolution) {
   for (const char* ok : {"a", "scenes/x.json", "a/b/c.png"})
     EXPECT_TRUE(IsSafeRelativePath(ok)) << ok;

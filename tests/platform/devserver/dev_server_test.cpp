@@ -93,6 +93,21 @@ TEST_F(DevServerTest, InjectsFaultsByPathPattern) {
   EXPECT_EQ(client.Get("/bundles/a.bundle")->body.size(), 1000u);
 }
 
+TEST_F(DevServerTest, AfterStopNothingListensAndItCanStartAgain) {
+  DevServer server(Options());
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  const int port = server.port();
+  server.Stop();
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(2, 0);
+  client.set_read_timeout(2, 0);
+  EXPECT_FALSE(client.Get("/catalog.json")) << "refused, not left waiting";
+  ASSERT_TRUE(server.Start(error)) << error;
+  httplib::Client again("127.0.0.1", server.port());
+  EXPECT_EQ(again.Get("/catalog.json")->status, 200);
+}
+
 TEST(FaultRuleTest, ParsesTheFlagForm) {
   FaultRule rule;
   std::string error;

@@ -133,6 +133,8 @@ TEST_F(SqlitePreferencesTest, AnUnreadableFileIsKeptAsideAndAFreshStoreStarts) {
 
   const fs::path aside = file_.string() + ".unreadable-1";
   ASSERT_TRUE(fs::exists(aside));
+  EXPECT_EQ(prefs->keptAside(), aside);
+  EXPECT_NE(prefs->recovery().find("kept it as " + aside.string()), std::string::npos);
   std::ifstream in(aside, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
 }
@@ -158,8 +160,20 @@ TEST_F(SqlitePreferencesTest, NoDatabaseWhereNoneCanBeMade) {
   fs::create_directories(file_);  // a folder where the file should be
   std::string error;
   EXPECT_FALSE(SqlitePreferences::Open(file_, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_NE(error.find(file_.string()), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory(file_)) << "nothing was moved";
+}
+
+TEST_F(SqlitePreferencesTest, AFileThatCannotBeWrittenBesideIsAnErrorNamingIt) {
+  // The journal cannot be made (as in a read-only folder): the database exists, WAL fails.
+  Open()->Save();
+  fs::remove(file_.string() + "-wal");
+  fs::remove(file_.string() + "-shm");
+  fs::create_directories(file_.string() + "-wal");
+  std::string error;
+  EXPECT_FALSE(SqlitePreferences::Open(file_, error));
+  EXPECT_NE(error.find("preferences file " + file_.string() + ": "), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(file_.string() + ".unreadable-1")) << "a good file is not moved aside";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "../temp_dir.h"
 #include "engine/services/files.h"
 #include "loopback_server.h"
+#include "support/hostile_server.h"
 
 namespace lumora::platform {
 namespace {
@@ -172,6 +173,110 @@ TEST_F(WebFaultsTest, CompletionHandlersRunOnceInThePollAndAtOnceWhenLate) {
   EXPECT_EQ(calls.size(), 3u);
 }
 
+// Short limits, so a stall shows in a fifth of a second.
+CurlWebRequests::Options Strict() {
+  CurlWebRequests::Options o;
+  o.limits.lowSpeedBytesPerSecond = 1000;
+  o.limits.lowSpeedTime = 200ms;
+  o.limits.maxBodyBytes = 1 << 20;
+  return o;
+}
+
+TEST(WebHostileTest, StallsAndOversizeBodiesFailInsteadOfHangingOrFillingMemory) {
+  using Tail = testing::HostileServer::Tail;
+  testing::HostileServer server;
+  server.Set("/endless", {"HTTP/1.1 200 OK\r\nConnection: close", "", Tail::Endless});
+  server.Set("/endless-announced", {"HTTP/1.1 200 OK\r\nContent-Length: 2000\r\nConnection: close",
+                                    std::string(2000, 'a'), Tail::Endless});
+  server.Set("/huge-length", {"HTTP/1.1 200 OK\r\nContent-Length: 100000000", "", Tail::Endless});
+  server.Set("/stalled-headers", {"", "", Tail::Stall});
+  server.Set("/half-head", {"", "HTTP/1.1 200 OK\r\nContent-Len", Tail::Stall});
+  server.Set("/stalled-body", {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: keep-alive",
+                               std::string(100, 'b'), Tail::Stall});
+  server.Set("/ok", testing::HostileServer::Ok("fine"));
+
+  struct Case {
+    std::string path;
+    std::string errorFragment;  // empty: succeeds
+  };
+  const std::vector<Case> cases = {
+      {"/endless", "larger than its limit of 1048576 bytes"},
+      // Bytes past the announced length are not part of the answer.
+      {"/endless-announced", ""},
+      {"/huge-length", "larger than its limit of 1048576 bytes"},
+      {"/stalled-headers", "stalled: fewer than 200 bytes in 200 ms"},
+      {"/half-head", "stalled"},
+      {"/stalled-body", "stalled"},
+      {"/ok", ""},
+  };
+  CurlWebRequests web(Strict());
+  std::vector<std::shared_ptr<WebRequest>> requests;
+  for (const auto& c : cases) requests.push_back(web.Get(server.Url(c.path)));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    const WebRequest& r = *requests[i];
+    ASSERT_TRUE(PollUntilDone(web, r));
+    EXPECT_EQ(r.succeeded(), cases[i].errorFragment.empty()) << r.error();
+    EXPECT_NE(r.error().find(cases[i].errorFragment), std::string::npos) << r.error();
+    EXPECT_LE(r.body().size(), 1u << 20);
+    if (!r.succeeded()) EXPECT_TRUE(r.isNetworkError());
+  }
+  // The announced length alone was enough to refuse that one.
+  EXPECT_EQ(server.endlessBytesSent() < (64u << 20), true) << server.endlessBytesSent();
+}
+
+TEST(WebHostileTest, ARequestQueuedForAConnectionIsNotTakenForAStalledOne) {
+  testing::HostileServer server;
+  server.Set("/stalled", {"", "", testing::HostileServer::Tail::Stall});
+  server.Set("/ok", testing::HostileServer::Ok("fine"));
+  CurlWebRequests web(Strict());
+  // Six stalled requests take every connection to the host; the seventh waits its turn.
+  std::vector<std::shared_ptr<WebRequest>> stalled;
+  for (int i = 0; i < 6; ++i) stalled.push_back(web.Get(server.Url("/stalled")));
+  const auto queued = web.Get(server.Url("/ok"));
+  ASSERT_TRUE(PollUntilDone(web, *queued));
+  EXPECT_TRUE(queued->succeeded()) << queued->error();
+  for (const auto& r : stalled) {
+    ASSERT_TRUE(PollUntilDone(web, *r));
+    EXPECT_NE(r->error().find("stalled"), std::string::npos) << r->error();
+  }
+}
+
+TEST(WebHostileTest, TheTotalTimeLimitEndsASlowRequest) {
+  testing::HostileServer server;
+  server.Set("/stalled", {"", "", testing::HostileServer::Tail::Stall});
+  CurlWebRequests::Options o;
+  o.limits.totalTimeout = 200ms;
+  CurlWebRequests web(o);
+  const auto request = web.Get(server.Url("/stalled"));
+  ASSERT_TRUE(PollUntilDone(web, *request));
+  EXPECT_TRUE(request->isNetworkError());
+  EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
+}
+
+TEST(WebHostileTest, BodiesGoToTheirFileAndAFailedOneLeavesNone) {
+  testing::TempDir dir;
+  testing::HostileServer server;
+  server.Set("/ok", testing::HostileServer::Ok(std::string(300000, 'z')));
+  server.Set("/stalled-body", {"HTTP/1.1 200 OK\r\nContent-Length: 1000", std::string(100, 'b'),
+                               testing::HostileServer::Tail::Stall});
+  CurlWebRequests web(Strict());
+  const auto good = web.Get(server.Url("/ok"), {0, dir.path() / "good"});
+  const auto bad = web.Get(server.Url("/stalled-body"), {0, dir.path() / "bad"});
+  const auto nowhere = web.Get(server.Url("/ok"), {0, dir.path() / "no" / "such" / "folder"});
+  for (const auto* r : {good.get(), bad.get(), nowhere.get()}) ASSERT_TRUE(PollUntilDone(web, *r));
+
+  EXPECT_TRUE(good->succeeded()) << good->error();
+  EXPECT_TRUE(good->body().empty());
+  std::ifstream in(dir.path() / "good", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(300000, 'z'));
+  EXPECT_TRUE(bad->isNetworkError());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad"));
+  EXPECT_TRUE(nowhere->isNetworkError());
+  EXPECT_NE(nowhere->error().find("cannot create"), std::string::npos) << nowhere->error();
+  EXPECT_EQ(web.activeCount(), 0u);
+}
+
 TEST(WebFileTest, FileUrls) {
   testing::TempDir dir;
   const auto file = dir.path() / "with space é.json";
@@ -199,7 +304,9 @@ TEST(WebHttpsTest, VerifiesThePeerAndTheHostName) {
     });
     s->Start();
   }
-  CurlWebRequests trusting(CurlWebRequests::Options{certs + "/ca.pem"});
+  CurlWebRequests::Options withCa;
+  withCa.caFile = certs + "/ca.pem";
+  CurlWebRequests trusting(withCa);
   CurlWebRequests system;
 
   const auto ok = trusting.Get(good.Url("/ok", "https"));
