@@ -31,6 +31,9 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     object.parent_ = parent;
     object.SetSceneRecursive(this);
     object.activeInHierarchy_ = parent->activeInHierarchy_;
+    // A child of a dying object dies with it and never wakes.
+    object.destroyPending_ = parent->destroyPending_;
+    object.destroying_ = parent->destroying_;
     parent->children_.push_back(std::move(owned));
   } else {
     object.SetSceneRecursive(this);

@@ -52,6 +52,10 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
 bool SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (parent == parent_) return true;
   if (parent && (parent == this || parent->IsChildOf(*this))) return false;
+  if (destroying_) {
+    world_->log().Error("Cannot move '" + name() + "': it is being destroyed");
+    return false;
+  }
 
   const Vector3 position = transform_.position();
   const Quaternion rotation = transform_.rotation();
@@ -77,6 +81,8 @@ bool SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   }
 
   world_->OnStructureChanged();
+  const bool wasPending = destroyPending_;
+  world_->InheritDestroyState(*this);
   const bool shouldBeActive =
       activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : scene_->isLoaded());
   if (shouldBeActive != activeInHierarchy_) {
@@ -85,6 +91,9 @@ bool SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     } else {
       world_->DeactivateTree(*this);
     }
+  } else if (wasPending && !destroyPending_ && activeInHierarchy_) {
+    // Saved from a pending destroy: components added meanwhile wake now.
+    world_->ActivateTree(*this);
   }
   return true;
 }

@@ -37,10 +37,13 @@ World::World(std::shared_ptr<Clock> clock)
 World::~World() {
   tearingDown_ = true;
   // Objects go first (their OnDestroy may still use assets and globals), then assets, then
-  // the per-world globals in reverse order of creation.
-  for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
-    Scene& scene = **it;
-    while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
+  // the per-world globals in reverse order of creation. A hook may create objects or scenes
+  // meanwhile, so the scenes are looked at afresh after every root.
+  for (;;) {
+    auto it = std::find_if(scenes_.rbegin(), scenes_.rend(),
+                           [](const auto& scene) { return !scene->roots_.empty(); });
+    if (it == scenes_.rend()) break;
+    DestroyNow(*(*it)->roots_.back());
   }
   scenes_.clear();
   assets_->UnloadAll();
@@ -206,9 +209,12 @@ void World::DeactivateTree(SceneObject& object) {
   OnStructureChanged();
   for (SceneObject* o : order) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      // A hook that activated the object again has the last word.
+      if (o->activeInHierarchy_) break;
       Component& c = *o->components_[i];
-      DeactivateComponent(c);
+      // Stopped first, so that routines an OnDisable starts on a reactivated object stay.
       routines_.StopAll(&c);
+      DeactivateComponent(c);
     }
   }
 }
@@ -216,19 +222,35 @@ void World::DeactivateTree(SceneObject& object) {
 // ---- destruction -------------------------------------------------------------------------
 
 void World::Destroy(SceneObject& object) {
-  if (object.destroyPending_ || !object.IsAlive()) return;
-  object.VisitPreOrder(true, [](const SceneObject& o) {
-    const_cast<SceneObject&>(o).destroyPending_ = true;
-    for (const auto& c : o.components_) c->destroyPending_ = true;
-    return true;
-  });
+  if (!object.IsAlive() || object.destroyRequested_) return;
+  object.destroyRequested_ = true;
+  InheritDestroyState(object);
   destroyQueue_.emplace_back(&object);
 }
 
 void World::Destroy(Component& component) {
-  if (component.destroyPending_ || !component.IsAlive()) return;
+  if (!component.IsAlive() || component.destroyRequested_) return;
+  component.destroyRequested_ = true;
   component.destroyPending_ = true;
   componentDestroyQueue_.emplace_back(&component);
+}
+
+// Destroy state flows down the tree: an object is pending when it or an ancestor was asked to
+// be destroyed, and committed once an ancestor's OnDestroy phase has begun.
+void World::ApplyDestroyState(SceneObject& o, bool pending, bool destroying) {
+  o.destroying_ = o.destroying_ || destroying;
+  o.destroyPending_ = o.destroyRequested_ || pending || o.destroying_;
+  for (const auto& c : o.components_) {
+    c->destroyPending_ = c->destroyRequested_ || o.destroyPending_;
+  }
+  for (const auto& child : o.children_) {
+    ApplyDestroyState(*child, o.destroyPending_, o.destroying_);
+  }
+}
+
+void World::InheritDestroyState(SceneObject& object) {
+  const SceneObject* parent = object.parent_;
+  ApplyDestroyState(object, parent && parent->destroyPending_, parent && parent->destroying_);
 }
 
 void World::ProcessDestroys() {
@@ -257,6 +279,7 @@ void World::ProcessDestroys() {
 
 void World::TearDownComponent(Component& c) {
   c.destroyPending_ = true;
+  routines_.StopAll(&c);
   DeactivateComponent(c);
   if (c.awoken_) c.OnDestroy();
   routines_.StopAll(&c);
@@ -266,27 +289,65 @@ void World::TearDownComponent(Component& c) {
   c.MarkDead();
 }
 
-void World::DestroyNow(SceneObject& object) {
-  // Children first, then the object itself; the memory goes when the root is detached.
-  std::vector<SceneObject*> postOrder;
-  std::vector<std::pair<SceneObject*, std::size_t>> stack{{&object, 0}};
+namespace {
+
+// The subtree as it is now, children before their parent.
+std::vector<SceneObject*> PostOrder(SceneObject& top) {
+  std::vector<SceneObject*> out;
+  std::vector<std::pair<SceneObject*, std::size_t>> stack{{&top, 0}};
   while (!stack.empty()) {
     auto& [node, next] = stack.back();
-    if (next < node->children_.size()) {
-      SceneObject* child = node->children_[next++].get();
+    if (next < node->childCount()) {
+      SceneObject* child = node->GetChild(next++);
       stack.push_back({child, 0});
     } else {
-      postOrder.push_back(node);
+      out.push_back(node);
       stack.pop_back();
     }
   }
-  for (SceneObject* o : postOrder) {
-    o->destroyPending_ = true;
-    for (std::size_t i = 0; i < o->components_.size(); ++i) TearDownComponent(*o->components_[i]);
-    o->activeInHierarchy_ = false;
-    o->MarkDead();
+  return out;
+}
+
+}  // namespace
+
+void World::DestroyNow(SceneObject& object) {
+  // The subtree is "busy" from here on. Two phases, children first in each:
+  //  1. OnDisable everywhere. An object moved out meanwhile is saved whole; one moved or
+  //     created in joins (a move in deactivates it; a new child never wakes).
+  //  2. OnDestroy everywhere. Nothing can leave any more, and objects that arrive are picked
+  //     up by the next round until none is left.
+  // Memory goes only when the root is detached, after every hook has run.
+  object.destroyRequested_ = true;
+  InheritDestroyState(object);
+  std::vector<SceneObject*> order = PostOrder(object);
+  for (SceneObject* o : order) o->activeInHierarchy_ = false;
+  OnStructureChanged();
+  for (SceneObject* o : order) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      if (!o->destroyPending_ || (o != &object && !o->IsChildOf(object))) break;  // saved
+      Component& c = *o->components_[i];
+      routines_.StopAll(&c);
+      DeactivateComponent(c);
+    }
+  }
+
+  object.destroying_ = true;
+  InheritDestroyState(object);
+  for (bool progressed = true; progressed;) {
+    progressed = false;
+    for (SceneObject* o : PostOrder(object)) {
+      if (!o->IsAlive()) continue;
+      progressed = true;
+      o->activeInHierarchy_ = false;
+      for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component& c = *o->components_[i];
+        if (c.IsAlive()) TearDownComponent(c);
+      }
+      o->MarkDead();
+    }
   }
   OnStructureChanged();
+  routines_.EndDeadFrames();
   std::unique_ptr<SceneObject> dying = object.Detach();
 }
 
@@ -300,12 +361,17 @@ void World::DestroyComponentNow(Component& component) {
     list.erase(it);
   }
   OnStructureChanged();
+  routines_.EndDeadFrames();
 }
 
 void World::DontDestroyOnLoad(SceneObject& object) {
   SceneObject& root = object.root();
   Scene& target = persistentScene();
   if (root.scene_ == &target) return;
+  if (root.destroyPending_) {
+    log_.Error("DontDestroyOnLoad: '" + root.name() + "' is being destroyed");
+    return;
+  }
   std::unique_ptr<SceneObject> owned = root.Detach();
   target.roots_.push_back(std::move(owned));
   root.SetSceneRecursive(&target);

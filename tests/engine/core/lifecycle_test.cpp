@@ -70,7 +70,7 @@ TEST_F(LifecycleTest, DisabledComponentIsAwakeButNotEnabledOrUpdated) {
   EXPECT_THAT(journal.Take(), ElementsAre("A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"));
 }
 
-TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameChildrenFirst) {
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameDisablingAllBeforeDestroying) {
   SceneObject& parent = world.CreateObject("P");
   SceneObject& child = world.CreateObject("C", &parent);
   Quiet(parent);
@@ -83,7 +83,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameChildrenFirst) {
   EXPECT_THAT(journal.Take(), IsEmpty());
   runner.RunFrame();
   EXPECT_THAT(journal.Take(),
-              ElementsAre("C.OnDisable", "C.OnDestroy", "P.OnDisable", "P.OnDestroy"));
+              ElementsAre("C.OnDisable", "P.OnDisable", "C.OnDestroy", "P.OnDestroy"));
   EXPECT_FALSE(parentRef);
   EXPECT_FALSE(childRef);
 }
