@@ -176,8 +176,8 @@ const char* Name(Hook h) {
   return names[static_cast<int>(h)];
 }
 const char* Name(Change c) {
-  constexpr const char* names[] = {"CreateUnderDying",      "ReparentOut",   "ReparentIn",
-                                   "DontDestroyOnLoad",     "AddComponent",  "DestroySelfAndSibling",
+  constexpr const char* names[] = {"CreateUnderDying",  "ReparentOut",  "ReparentIn",
+                                   "DontDestroyOnLoad", "AddComponent", "DestroySelfAndSibling",
                                    "StopOwnRoutine"};
   return names[static_cast<int>(c)];
 }
@@ -195,8 +195,8 @@ void ExpectSoundTree(World& world, const Census& census, const std::string& wher
     return true;
   });
   for (std::size_t id : census.running) {
-    EXPECT_TRUE(census.entries[id].ref) << where << ": a routine of dead '"
-                                        << census.entries[id].name << "' is left";
+    EXPECT_TRUE(census.entries[id].ref)
+        << where << ": a routine of dead '" << census.entries[id].name << "' is left";
   }
   for (const auto& e : census.entries) {
     EXPECT_LE(e.destroys, e.awakes) << where << ": '" << e.name << "'";
@@ -292,6 +292,131 @@ TEST(TeardownTest, TheTreeHoldsUnderChangesFromEveryTeardownHook) {
       EXPECT_EQ(e.destroys, e.awakes) << where << ": '" << e.name << "' after the world closed";
     }
   }
+}
+
+// A routine whose code belongs to another component: it touches that component every frame.
+class Counter : public Component {
+ public:
+  Routine Count(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      co_await NextFrame();
+      ++counted;
+    }
+  }
+  int counted = 0;
+};
+
+class Runner : public Component {
+ public:
+  Routine AwaitTarget() {
+    steps.push_back("before");
+    co_await target->Count(100);
+    steps.push_back("after@" + std::to_string(world().time().frameCount));
+  }
+  Ref<Counter> target;
+  std::vector<std::string> steps;
+};
+
+TEST(TeardownTest, ARoutineEndsWithTheObjectsItsCodeUses) {
+  FrameRunner runner;
+  World& world = runner.world();
+  Runner& host = world.CreateObject("Host").AddComponent<Runner>();
+  Counter& started = world.CreateObject("Started").AddComponent<Counter>();
+  Counter& awaited = world.CreateObject("Awaited").AddComponent<Counter>();
+  host.target = awaited;
+
+  host.StartRoutine(started.Count(100));  // runs on the host, its code is `started`'s
+  host.StartRoutine(host.AwaitTarget());  // the host's code awaits `awaited`'s
+  runner.RunFrames(3);
+  EXPECT_EQ(started.counted, 3);
+  EXPECT_EQ(awaited.counted, 3);
+  EXPECT_EQ(world.routines().activeCount(), 2u);
+
+  world.Destroy(started.sceneObject());
+  world.Destroy(awaited.sceneObject());
+  runner.RunFrame();  // frame 4 destroys both, and the frames of their code with them
+  EXPECT_EQ(world.routines().activeCount(), 1u);
+  EXPECT_THAT(host.steps, ::testing::ElementsAre("before"));
+  runner.RunFrame();
+  EXPECT_THAT(host.steps, ::testing::ElementsAre("before", "after@5"))
+      << "the awaiting routine goes on in the next frame";
+  EXPECT_EQ(world.routines().activeCount(), 0u);
+}
+
+// Makes more of the world from its OnDestroy, as a component that leaves something behind.
+class Leaver : public Probe {
+ public:
+  using Probe::Probe;
+  void OnDestroy() override {
+    Probe::OnDestroy();
+    if (generations_left == 0) return;
+    Scene& scene = world().CreateScene("Left" + std::to_string(generations_left));
+    Leaver& next = scene.CreateObject("Leftover").AddComponent<Leaver>(*census_);
+    next.generations_left = generations_left - 1;
+  }
+  int generations_left = 3;
+};
+
+TEST(TeardownTest, ClosingTheWorldTearsDownWhatOnDestroyCreates) {
+  Census census;
+  {
+    FrameRunner runner;
+    runner.world().CreateObject("First").AddComponent<Leaver>(census);
+    runner.RunFrame();
+  }
+  ASSERT_EQ(census.entries.size(), 4u);
+  for (const auto& e : census.entries) {
+    EXPECT_EQ(e.awakes, 1) << e.name;
+    EXPECT_EQ(e.destroys, 1) << e.name;
+  }
+  EXPECT_TRUE(census.running.empty());
+}
+
+// Waits for a load that replaces its own scene.
+class SceneSwapper : public Component {
+ public:
+  SceneSwapper(int& destroys, int& resumed) : destroys_(&destroys), resumed_(&resumed) {}
+  void Begin(std::string path) {
+    op = world().LoadSceneAsync(std::move(path), LoadSceneMode::Single);
+    StartRoutine(AwaitLoad());
+  }
+  void OnDestroy() override { ++*destroys_; }
+  std::shared_ptr<AsyncOperation> op;
+
+ private:
+  Routine AwaitLoad() {
+    co_await op;
+    ++*resumed_;
+  }
+  int* destroys_;
+  int* resumed_;
+};
+
+TEST(TeardownTest, ALoadsCompletionRunsAfterTheScenesItUnloadedAreGone) {
+  FrameRunner runner;
+  World& world = runner.world();
+  world.codeScenes().Register("scenes/Next.scene",
+                              [](Scene& scene) { scene.CreateObject("Next"); });
+  int destroys = 0, resumed = 0;
+  SceneSwapper& swapper =
+      world.CreateObject("Swapper").AddComponent<SceneSwapper>(destroys, resumed);
+  swapper.Begin("scenes/Next.scene");
+  // What a handler may keep of a component is a Ref: by the time it runs, the load has
+  // destroyed the component.
+  const Ref<SceneSwapper> self(swapper);
+  bool sawSelf = true;
+  int destroysSeen = -1;
+  swapper.op->OnCompleted([&, self](AsyncOperation& op) {
+    EXPECT_TRUE(op.succeeded());
+    sawSelf = static_cast<bool>(self);
+    destroysSeen = destroys;
+  });
+  runner.RunFrames(3);
+  EXPECT_FALSE(sawSelf);
+  EXPECT_EQ(destroysSeen, 1);
+  EXPECT_EQ(resumed, 0) << "a routine of a destroyed component never resumes";
+  EXPECT_NE(world.FindObject("Next"), nullptr);
+  EXPECT_EQ(world.routines().activeCount(), 0u);
 }
 
 }  // namespace
