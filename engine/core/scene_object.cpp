@@ -145,6 +145,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   c.world_ = world_;
+  c.destroyPending_ = destroyPending_;  // added to a dying object, it goes with it unwoken
   components_.push_back(std::move(component));
   world_->OnStructureChanged();
   if (activeInHierarchy_ && !destroyPending_) world_->ActivateComponent(c);

@@ -35,7 +35,8 @@ class Probe : public Component {
     entry().name = sceneObject().name();
     ++entry().awakes;
   }
-  void OnEnable() override { StartRoutine(Tick()); }
+  void OnEnable() override { Run(); }
+  RoutineHandle Run() { return StartRoutine(Tick()); }
   void Update() override { ++updates; }
   void OnDestroy() override { ++entry().destroys; }
 
@@ -138,7 +139,7 @@ class Actor : public Probe {
     switch (change_) {
       case Change::CreateUnderDying: {
         SceneObject& spawned = world().CreateObject("Spawned", stage_->doomed.Get());
-        spawned.AddComponent<Probe>(*census_);
+        EXPECT_FALSE(spawned.AddComponent<Probe>(*census_).Run());
         break;
       }
       case Change::ReparentOut:
@@ -207,7 +208,8 @@ void ExpectSoundTree(World& world, const Census& census, const std::string& wher
 
 TEST(TeardownTest, TheTreeHoldsUnderChangesFromEveryTeardownHook) {
   // Leaving the dying subtree saves an object until its OnDestroy phase has begun; from then on
-  // the move is refused with an error. Everything else joins the destroy.
+  // the move is refused with an error. Everything else joins the destroy, and what is created in
+  // it never wakes (starting a routine there is refused with an error).
   struct Case {
     Hook hook;
     Change change;
@@ -215,28 +217,28 @@ TEST(TeardownTest, TheTreeHoldsUnderChangesFromEveryTeardownHook) {
     bool refused;
   };
   const Case cases[] = {
-      {Hook::OnDisable, Change::CreateUnderDying, false, false},
+      {Hook::OnDisable, Change::CreateUnderDying, false, true},
       {Hook::OnDisable, Change::ReparentOut, true, false},
       {Hook::OnDisable, Change::ReparentIn, false, false},
       {Hook::OnDisable, Change::DontDestroyOnLoad, true, false},
       {Hook::OnDisable, Change::AddComponent, false, false},
       {Hook::OnDisable, Change::DestroySelfAndSibling, false, false},
       {Hook::OnDisable, Change::StopOwnRoutine, false, false},
-      {Hook::OnDestroy, Change::CreateUnderDying, false, false},
+      {Hook::OnDestroy, Change::CreateUnderDying, false, true},
       {Hook::OnDestroy, Change::ReparentOut, false, true},
       {Hook::OnDestroy, Change::ReparentIn, false, false},
       {Hook::OnDestroy, Change::DontDestroyOnLoad, false, true},
       {Hook::OnDestroy, Change::AddComponent, false, false},
       {Hook::OnDestroy, Change::DestroySelfAndSibling, false, false},
       {Hook::OnDestroy, Change::StopOwnRoutine, false, false},
-      {Hook::WaitUntil, Change::CreateUnderDying, false, false},
+      {Hook::WaitUntil, Change::CreateUnderDying, false, true},
       {Hook::WaitUntil, Change::ReparentOut, true, false},
       {Hook::WaitUntil, Change::ReparentIn, false, false},
       {Hook::WaitUntil, Change::DontDestroyOnLoad, true, false},
       {Hook::WaitUntil, Change::AddComponent, false, false},
       {Hook::WaitUntil, Change::DestroySelfAndSibling, false, false},
       {Hook::WaitUntil, Change::StopOwnRoutine, false, false},
-      {Hook::Completion, Change::CreateUnderDying, false, false},
+      {Hook::Completion, Change::CreateUnderDying, false, true},
       {Hook::Completion, Change::ReparentOut, false, true},
       {Hook::Completion, Change::ReparentIn, false, false},
       {Hook::Completion, Change::DontDestroyOnLoad, false, true},
