@@ -117,6 +117,34 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
   EXPECT_TRUE(a.components().empty());
 }
 
+// Turns its object back on the first time it is turned off; runs a routine while enabled.
+class Rebound : public Component {
+ public:
+  void OnEnable() override { routine = StartRoutine(Loop()); }
+  void OnDisable() override {
+    if (rebounded) return;
+    rebounded = true;
+    sceneObject().SetActive(true);
+  }
+  Routine Loop() {
+    for (;;) co_await NextFrame();
+  }
+  RoutineHandle routine;
+  bool rebounded = false;
+};
+
+TEST_F(LifecycleTest, AnOnDisableThatReactivatesItsObjectHasTheLastWord) {
+  SceneObject& a = world.CreateObject("A");
+  Rebound& rebound = a.AddComponent<Rebound>();
+  RecorderComponent& later = Quiet(a);
+  journal.Take();
+  a.SetActive(false);
+  EXPECT_TRUE(a.activeInHierarchy());
+  EXPECT_TRUE(later.isActiveAndEnabled());
+  EXPECT_THAT(journal.Take(), IsEmpty()) << "the later component stays on";
+  EXPECT_TRUE(world.routines().IsRunning(rebound.routine)) << "the routine OnEnable started";
+}
+
 // A component that changes the tree from its Update.
 class Spawner : public Component {
  public:
