@@ -60,6 +60,7 @@ bool SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   const Vector3 position = transform_.position();
   const Quaternion rotation = transform_.rotation();
   const Vector3 scale = transform_.lossyScale();
+  const bool wasPending = destroyPending_;
 
   Scene* scene = parent ? parent->scene_ : scene_;
   std::unique_ptr<SceneObject> self = Detach();
@@ -81,20 +82,7 @@ bool SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   }
 
   world_->OnStructureChanged();
-  const bool wasPending = destroyPending_;
-  world_->InheritDestroyState(*this);
-  const bool shouldBeActive =
-      activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : scene_->isLoaded());
-  if (shouldBeActive != activeInHierarchy_) {
-    if (shouldBeActive) {
-      world_->ActivateTree(*this);
-    } else {
-      world_->DeactivateTree(*this);
-    }
-  } else if (wasPending && !destroyPending_ && activeInHierarchy_) {
-    // Saved from a pending destroy: components added meanwhile wake now.
-    world_->ActivateTree(*this);
-  }
+  world_->SettleAfterMove(*this, wasPending);
   return true;
 }
 

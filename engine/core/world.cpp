@@ -36,6 +36,7 @@ World::World(std::shared_ptr<Clock> clock)
 
 World::~World() {
   tearingDown_ = true;
+  for (const auto& scene : scenes_) scene->removing_ = true;
   // Objects go first (their OnDestroy may still use assets and globals), then assets, then
   // the per-world globals in reverse order of creation. A hook may create objects or scenes
   // meanwhile, so the scenes are looked at afresh after every root.
@@ -250,7 +251,25 @@ void World::ApplyDestroyState(SceneObject& o, bool pending, bool destroying) {
 
 void World::InheritDestroyState(SceneObject& object) {
   const SceneObject* parent = object.parent_;
-  ApplyDestroyState(object, parent && parent->destroyPending_, parent && parent->destroying_);
+  ApplyDestroyState(object, parent ? parent->destroyPending_ : object.scene_->removing_,
+                    parent && parent->destroying_);
+}
+
+void World::SettleAfterMove(SceneObject& object, bool wasPending) {
+  InheritDestroyState(object);
+  const SceneObject* parent = object.parent_;
+  const bool shouldBeActive =
+      object.activeSelf_ && (parent ? parent->activeInHierarchy_ : object.scene_->isLoaded());
+  if (shouldBeActive != object.activeInHierarchy_) {
+    if (shouldBeActive) {
+      ActivateTree(object);
+    } else {
+      DeactivateTree(object);
+    }
+  } else if (wasPending && !object.destroyPending_ && object.activeInHierarchy_) {
+    // Saved from a pending destroy: components added meanwhile wake now.
+    ActivateTree(object);
+  }
 }
 
 void World::ProcessDestroys() {
@@ -317,7 +336,6 @@ void World::DestroyNow(SceneObject& object) {
   //  2. OnDestroy everywhere. Nothing can leave any more, and objects that arrive are picked
   //     up by the next round until none is left.
   // Memory goes only when the root is detached, after every hook has run.
-  object.destroyRequested_ = true;
   InheritDestroyState(object);
   std::vector<SceneObject*> order = PostOrder(object);
   for (SceneObject* o : order) o->activeInHierarchy_ = false;
@@ -330,6 +348,7 @@ void World::DestroyNow(SceneObject& object) {
       DeactivateComponent(c);
     }
   }
+  if (!object.destroyPending_) return;  // a root that left its dying scene
 
   object.destroying_ = true;
   InheritDestroyState(object);
@@ -368,14 +387,16 @@ void World::DontDestroyOnLoad(SceneObject& object) {
   SceneObject& root = object.root();
   Scene& target = persistentScene();
   if (root.scene_ == &target) return;
-  if (root.destroyPending_) {
+  if (root.destroyRequested_ || root.destroying_) {
     log_.Error("DontDestroyOnLoad: '" + root.name() + "' is being destroyed");
     return;
   }
+  const bool wasPending = root.destroyPending_;
   std::unique_ptr<SceneObject> owned = root.Detach();
   target.roots_.push_back(std::move(owned));
   root.SetSceneRecursive(&target);
   OnStructureChanged();
+  SettleAfterMove(root, wasPending);  // leaving a scene that is being removed saves it
 }
 
 // ---- objects -----------------------------------------------------------------------------
@@ -415,6 +436,7 @@ bool World::SendMessage(std::string_view objectName, std::string_view method,
 Scene& World::NewScene(std::string name, std::string path, bool persistent) {
   scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), std::move(path),
                                             nextSceneHandle_++, persistent));
+  scenes_.back()->removing_ = tearingDown_;  // a scene made while the world closes dies too
   OnStructureChanged();
   return *scenes_.back();
 }
@@ -509,6 +531,9 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(std::string_view path) {
 }
 
 void World::RemoveScene(Scene& scene) {
+  // A root that leaves the scene meanwhile (moved under another scene's object, or into the
+  // persistent scene) before its OnDestroy phase is saved.
+  scene.removing_ = true;
   while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
   scene.loaded_ = false;
   scene.MarkDead();

@@ -190,8 +190,8 @@ class World {
   void DeactivateTree(SceneObject& object);
   void ActivateComponent(Component& component);
   void DeactivateComponent(Component& component);
-  // After `object` moved: its subtree takes its new parent's destroy state.
-  void InheritDestroyState(SceneObject& object);
+  // After `object` moved: its subtree takes its new place's destroy state and activation.
+  void SettleAfterMove(SceneObject& object, bool wasPending);
 
  private:
   struct GlobalBase {
@@ -224,6 +224,7 @@ class World {
   void ProcessDestroys();
   void DestroyNow(SceneObject& object);
   static void ApplyDestroyState(SceneObject& object, bool pending, bool destroying);
+  static void InheritDestroyState(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void TearDownComponent(Component& component);
   void RemoveScene(Scene& scene);

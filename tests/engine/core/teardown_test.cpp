@@ -351,27 +351,73 @@ class Leaver : public Probe {
   using Probe::Probe;
   void OnDestroy() override {
     Probe::OnDestroy();
-    if (generations_left == 0) return;
-    Scene& scene = world().CreateScene("Left" + std::to_string(generations_left));
-    Leaver& next = scene.CreateObject("Leftover").AddComponent<Leaver>(*census_);
-    next.generations_left = generations_left - 1;
+    world().CreateObject("Beside").AddComponent<Probe>(*census_);
+    Scene& scene = world().CreateScene("Left");
+    scene.CreateObject("Leftover").AddComponent<Leaver>(*census_);
   }
-  int generations_left = 3;
 };
 
-TEST(TeardownTest, ClosingTheWorldTearsDownWhatOnDestroyCreates) {
+TEST(TeardownTest, ClosingTheWorldAlsoTearsDownWhatOnDestroyCreates) {
   Census census;
   {
     FrameRunner runner;
     runner.world().CreateObject("First").AddComponent<Leaver>(census);
     runner.RunFrame();
   }
-  ASSERT_EQ(census.entries.size(), 4u);
-  for (const auto& e : census.entries) {
-    EXPECT_EQ(e.awakes, 1) << e.name;
-    EXPECT_EQ(e.destroys, 1) << e.name;
+  // What is made while the world closes dies with it and never wakes.
+  ASSERT_EQ(census.entries.size(), 3u);
+  EXPECT_EQ(census.entries[0].awakes, 1);
+  EXPECT_EQ(census.entries[0].destroys, 1);
+  for (std::size_t i = 1; i < census.entries.size(); ++i) {
+    EXPECT_FALSE(census.entries[i].ref);
+    EXPECT_EQ(census.entries[i].awakes, 0);
   }
   EXPECT_TRUE(census.running.empty());
+}
+
+// An object pool in another scene takes its items back when their scene is unloaded.
+class PooledItem : public Probe {
+ public:
+  PooledItem(Census& census, Ref<SceneObject> pool) : Probe(census), pool_(std::move(pool)) {}
+  void OnDisable() override {
+    if (pool_ && sceneObject().scene().isUnloading()) {
+      if (keepAsRoot) {
+        world().DontDestroyOnLoad(sceneObject());
+      } else {
+        sceneObject().SetParent(pool_.Get());
+      }
+    }
+  }
+  bool keepAsRoot = false;
+
+ private:
+  Ref<SceneObject> pool_;
+};
+
+TEST(TeardownTest, AnObjectThatLeavesAnUnloadingSceneFromOnDisableSurvives) {
+  Census census;
+  FrameRunner runner;
+  World& world = runner.world();
+  SceneObject& pool = world.CreateObject("Pool");
+  world.DontDestroyOnLoad(pool);
+  Scene& level = world.CreateScene("Level");
+  PooledItem& root = level.CreateObject("RootItem").AddComponent<PooledItem>(census, pool);
+  SceneObject& holder = level.CreateObject("Holder");
+  PooledItem& child =
+      level.CreateObject("ChildItem", &holder).AddComponent<PooledItem>(census, pool);
+  PooledItem& kept = level.CreateObject("KeptItem").AddComponent<PooledItem>(census, pool);
+  kept.keepAsRoot = true;
+  level.CreateObject("Scenery").AddComponent<Probe>(census);
+  const Ref<PooledItem> refs[] = {root, child, kept};
+  runner.RunFrame();
+  world.UnloadSceneAsync(level);
+  runner.RunFrames(2);
+  for (const auto& item : refs) {
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isActiveAndEnabled()) << item->sceneObject().name();
+    EXPECT_TRUE(item->sceneObject().scene().isPersistent()) << item->sceneObject().name();
+  }
+  ExpectSoundTree(world, census, "after the unload");
 }
 
 // Waits for a load that replaces its own scene.
