@@ -279,7 +279,8 @@ TEST(TeardownTest, TheTreeHoldsUnderChangesFromEveryTeardownHook) {
     EXPECT_FALSE(stage.doomed) << where;
     EXPECT_EQ(static_cast<bool>(actor), c.actorSurvives) << where;
     if (c.actorSurvives && actor) {
-      EXPECT_TRUE(leafRef) << where << ": the moved subtree survives whole";
+      ASSERT_TRUE(leafRef) << where << ": the moved subtree survives whole";
+      EXPECT_TRUE(leafRef->GetComponent<Probe>()->isActiveAndEnabled()) << where;
       EXPECT_TRUE(actor->isActiveAndEnabled()) << where;
       const int updates = actor->updates;
       runner->RunFrame();
