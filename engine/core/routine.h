@@ -66,13 +66,20 @@ class [[nodiscard]] Routine {
     Routine* awaiter = nullptr;      // what the parent awaits this one through
     RoutineWait wait;
     std::exception_ptr error;
-    std::vector<std::shared_ptr<const Liveness>> uses;
+    // The objects it uses; the first one (a member routine's component) without allocating.
+    std::shared_ptr<const Liveness> firstUse;
+    std::vector<std::shared_ptr<const Liveness>> moreUses;
 
-    bool UsesAlive() const {
-      for (const auto& life : uses) {
-        if (!life->alive) return false;
+    template <class F>
+    bool AllUses(F&& test) const {
+      if (firstUse && !test(*firstUse)) return false;
+      for (const auto& life : moreUses) {
+        if (!test(*life)) return false;
       }
       return true;
+    }
+    bool UsesAlive() const {
+      return AllUses([](const Liveness& life) { return life.alive; });
     }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -85,12 +92,19 @@ class [[nodiscard]] Routine {
     template <class P>
     void Use(const P& param) {
       if constexpr (std::is_base_of_v<Object, P>) {
-        uses.push_back(param.liveness());
+        Use(param.liveness());
       } else if constexpr (std::is_pointer_v<P>) {
         using Pointee = std::remove_cv_t<std::remove_pointer_t<P>>;
         if constexpr (std::is_base_of_v<Object, Pointee>) {
-          if (param) uses.push_back(param->liveness());
+          if (param) Use(param->liveness());
         }
+      }
+    }
+    void Use(const std::shared_ptr<Liveness>& life) {
+      if (!firstUse) {
+        firstUse = life;
+      } else {
+        moreUses.push_back(life);
       }
     }
   };

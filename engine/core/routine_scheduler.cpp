@@ -117,12 +117,10 @@ void RoutineScheduler::Resume(RoutineRecord& record) {
 
 void RoutineScheduler::NoteFrame(RoutineRecord& record, const Routine::promise_type& frame) {
   if (record.usesOthers) return;
-  for (const auto& life : frame.uses) {
-    if (life.get() != record.ownerLife) {
-      record.usesOthers = true;
-      ++recordsUsingOthers_;
-      return;
-    }
+  const Liveness* owner = record.ownerLife;
+  if (!frame.AllUses([owner](const Liveness& life) { return &life == owner; })) {
+    record.usesOthers = true;
+    ++recordsUsingOthers_;
   }
 }
 

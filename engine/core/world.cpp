@@ -335,14 +335,17 @@ void World::DestroyNow(SceneObject& object) {
   //     created in joins (a move in deactivates it; a new child never wakes).
   //  2. OnDestroy everywhere. Nothing can leave any more, and objects that arrive are picked
   //     up by the next round until none is left.
-  // Memory goes only when the root is detached, after every hook has run.
-  InheritDestroyState(object);
+  // Memory goes only when the root is detached, after every hook has run. Every change a hook
+  // makes to the tree bumps the structure version, so while it stays put the walk is reused.
+  if (!object.destroyPending_) InheritDestroyState(object);  // a root of a scene being removed
   std::vector<SceneObject*> order = PostOrder(object);
   for (SceneObject* o : order) o->activeInHierarchy_ = false;
   OnStructureChanged();
+  const std::uint64_t walked = structureVersion_;
   for (SceneObject* o : order) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      if (!o->destroyPending_ || (o != &object && !o->IsChildOf(object))) break;  // saved
+      const bool left = structureVersion_ != walked && o != &object && !o->IsChildOf(object);
+      if (left || !o->destroyPending_) break;  // saved
       Component& c = *o->components_[i];
       routines_.StopAll(&c);
       DeactivateComponent(c);
@@ -352,11 +355,11 @@ void World::DestroyNow(SceneObject& object) {
 
   object.destroying_ = true;
   InheritDestroyState(object);
-  for (bool progressed = true; progressed;) {
-    progressed = false;
-    for (SceneObject* o : PostOrder(object)) {
+  if (structureVersion_ != walked) order = PostOrder(object);
+  for (;;) {
+    const std::uint64_t before = structureVersion_;
+    for (SceneObject* o : order) {
       if (!o->IsAlive()) continue;
-      progressed = true;
       o->activeInHierarchy_ = false;
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
@@ -364,6 +367,8 @@ void World::DestroyNow(SceneObject& object) {
       }
       o->MarkDead();
     }
+    if (structureVersion_ == before) break;
+    order = PostOrder(object);
   }
   OnStructureChanged();
   routines_.EndDeadFrames();
