@@ -140,8 +140,8 @@ class World {
   // added to it go with it and never wake, and an object moved out of it is saved.
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
-  // Moves the object's root into the persistent scene. It does not undo a Destroy: a root
-  // pending destroy stays where it is (logged).
+  // Moves the object's root into the persistent scene, saving it from a scene being removed. It
+  // does not undo a Destroy: a root that was destroyed stays where it is (logged).
   void DontDestroyOnLoad(SceneObject& object);
 
   template <class T>
