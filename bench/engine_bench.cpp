@@ -41,5 +41,31 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Destroying a subtree of N objects (ten branches under one root) with the same components,
+// in the frame that destroys it.
+void BM_DestroyTree(benchmark::State& state) {
+  FrameRunner runner;
+  World& world = runner.world();
+  for (auto _ : state) {
+    state.PauseTiming();
+    SceneObject& root = world.CreateObject("root");
+    for (int branch = 0; branch < 10; ++branch) {
+      SceneObject* parent = &world.CreateObject("branch", &root);
+      for (int i = 0; i < state.range(0) / 10; ++i) {
+        SceneObject& o = world.CreateObject("object", parent);
+        o.AddComponent<Spinner>();
+        o.AddComponent<Pulse>();
+        if (i % 10 == 9) parent = &o;
+      }
+    }
+    runner.RunFrame();
+    state.ResumeTiming();
+    world.Destroy(root);
+    runner.RunFrame();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DestroyTree)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace lumora::engine

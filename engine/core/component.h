@@ -91,7 +91,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool enableCalled_ = false;
   bool started_ = false;
-  bool destroyPending_ = false;
+  bool destroyRequested_ = false;  // Destroy was called on this component itself
+  bool destroyPending_ = false;    // requested, or its object is pending destroy
   int activeRoutines_ = 0;
   std::vector<std::function<void()>> removers_;
 };

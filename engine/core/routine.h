@@ -7,6 +7,9 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+#include "engine/core/object.h"
 
 namespace lumora::engine {
 
@@ -49,16 +52,61 @@ class [[nodiscard]] Routine {
   };
 
   struct promise_type {
+    promise_type() = default;
+    // A routine whose parameters are engine objects (a member routine of a component, whose
+    // object parameter is the component; a routine taking an object by reference or pointer)
+    // runs only while they live, wherever it was started: its code uses them.
+    template <class... Params>
+    explicit promise_type(const Params&... params) {
+      (Use(params), ...);
+    }
+
     RoutineRecord* record = nullptr;
     std::coroutine_handle<> parent;  // the routine awaiting this one, if any
+    Routine* awaiter = nullptr;      // what the parent awaits this one through
     RoutineWait wait;
     std::exception_ptr error;
+    // The objects it uses; the first one (a member routine's component) without allocating.
+    std::shared_ptr<const Liveness> firstUse;
+    std::vector<std::shared_ptr<const Liveness>> moreUses;
+
+    template <class F>
+    bool AllUses(F&& test) const {
+      if (firstUse && !test(*firstUse)) return false;
+      for (const auto& life : moreUses) {
+        if (!test(*life)) return false;
+      }
+      return true;
+    }
+    bool UsesAlive() const {
+      return AllUses([](const Liveness& life) { return life.alive; });
+    }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
+
+   private:
+    template <class P>
+    void Use(const P& param) {
+      if constexpr (std::is_base_of_v<Object, P>) {
+        Use(param.liveness());
+      } else if constexpr (std::is_pointer_v<P>) {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<P>>;
+        if constexpr (std::is_base_of_v<Object, Pointee>) {
+          if (param) Use(param->liveness());
+        }
+      }
+    }
+    void Use(const std::shared_ptr<Liveness>& life) {
+      if (!firstUse) {
+        firstUse = life;
+      } else {
+        moreUses.push_back(life);
+      }
+    }
   };
 
   Routine() = default;

@@ -39,9 +39,13 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
   auto& child = h_.promise();
   child.parent = parent;
+  child.awaiter = this;
   child.record = parent.promise().record;
   parent.promise().wait = RoutineWait::Of(RoutineWait::Kind::Child);
-  if (child.record) child.record->leaf = h_;
+  if (child.record) {
+    child.record->leaf = h_;
+    child.record->scheduler->NoteFrame(*child.record, child);
+  }
   return h_;
 }
 
@@ -82,6 +86,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   auto record = std::make_unique<RoutineRecord>();
   record->id = nextId_++;
   record->owner = owner;
+  record->ownerLife = owner ? owner->liveness().get() : nullptr;
   record->scheduler = this;
   record->leaf = routine.h_;
   routine.h_.promise().record = record.get();
@@ -89,6 +94,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   RoutineRecord& r = *record;
   records_.push_back(std::move(record));
   if (owner) ++owner->activeRoutines_;
+  NoteFrame(r, r.root.h_.promise());
   const RoutineHandle handle{r.id};
   Resume(r);
   return handle;
@@ -109,9 +115,48 @@ void RoutineScheduler::Resume(RoutineRecord& record) {
   if (record.finished || record.stopped) End(record);
 }
 
+void RoutineScheduler::NoteFrame(RoutineRecord& record, const Routine::promise_type& frame) {
+  if (record.usesOthers) return;
+  const Liveness* owner = record.ownerLife;
+  if (!frame.AllUses([owner](const Liveness& life) { return &life == owner; })) {
+    record.usesOthers = true;
+    ++recordsUsingOthers_;
+  }
+}
+
+bool RoutineScheduler::EndDeadFrames(RoutineRecord& record) {
+  if (record.running) return true;
+  // The outermost frame whose objects died goes, and everything it awaits with it.
+  Routine::Handle dead;
+  for (Routine::Handle h = record.leaf; h;
+       h = Routine::Handle::from_address(h.promise().parent.address())) {
+    if (!h.promise().UsesAlive()) dead = h;
+  }
+  if (!dead) return true;
+  if (!dead.promise().parent) {
+    record.stopped = true;
+    End(record);
+    return false;
+  }
+  const Routine::Handle awaiting = Routine::Handle::from_address(dead.promise().parent.address());
+  record.leaf = awaiting;
+  dead.promise().awaiter->Destroy();
+  detail::SetWait(awaiting, RoutineWait::Of(RoutineWait::Kind::NextFrame));
+  return true;
+}
+
+void RoutineScheduler::EndDeadFrames() {
+  if (recordsUsingOthers_ == 0) return;
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    RoutineRecord& r = *records_[i];
+    if (r.usesOthers && !r.finished && !r.stopped) EndDeadFrames(r);
+  }
+}
+
 void RoutineScheduler::End(RoutineRecord& record) {
   if (record.running || !record.root.valid()) return;
   if (record.owner) --record.owner->activeRoutines_;
+  if (record.usesOthers) --recordsUsingOthers_;
   record.owner = nullptr;
   // Destroying the frame runs the routine's destructors, which may start or stop routines.
   Routine dying = std::move(record.root);
@@ -159,6 +204,7 @@ void RoutineScheduler::ResumeFramePass() {
   for (std::size_t i = 0; i < count; ++i) {
     RoutineRecord& r = *records_[i];
     if (r.finished || r.stopped) continue;
+    if (r.usesOthers && !EndDeadFrames(r)) continue;
     RoutineWait& w = r.leaf.promise().wait;
     if (w.frame >= t.frameCount) continue;
     bool ready = false;
@@ -173,13 +219,18 @@ void RoutineScheduler::ResumeFramePass() {
         ready = t.realtimeSinceStartup + kTimeEpsilon >= w.until;
         break;
       case RoutineWait::Kind::Until:
+        // The predicate may stop this very routine; its frame, which holds the predicate,
+        // stays until the call is over.
+        r.running = true;
         ready = !w.predicate || w.predicate();
+        r.running = false;
         break;
       default:
         break;
     }
-    // The predicate may have stopped this very routine.
-    if (ready && !r.stopped && !r.finished) {
+    if (r.stopped) {
+      End(r);
+    } else if (ready && !r.finished) {
       w = RoutineWait{};
       Resume(r);
     }
@@ -196,6 +247,7 @@ void RoutineScheduler::ResumeEndOfFramePass() {
   for (std::size_t i = 0; i < count; ++i) {
     RoutineRecord& r = *records_[i];
     if (r.finished || r.stopped) continue;
+    if (r.usesOthers && !EndDeadFrames(r)) continue;
     RoutineWait& w = r.leaf.promise().wait;
     if (w.kind != RoutineWait::Kind::EndOfFrame) continue;
     if (w.frame == frame && w.setInEndOfFrame) continue;

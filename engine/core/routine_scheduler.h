@@ -14,6 +14,9 @@ class World;
 struct RoutineRecord {
   std::uint64_t id = 0;
   Component* owner = nullptr;  // null for routines the engine runs on its own behalf
+  const Liveness* ownerLife = nullptr;
+  // Some frame of the chain uses an object other than the owner, which may die first.
+  bool usesOthers = false;
   RoutineScheduler* scheduler = nullptr;
   Routine root;
   Routine::Handle leaf;  // the innermost routine of the chain, the one that is waiting
@@ -36,6 +39,9 @@ class RoutineScheduler {
   void Stop(RoutineHandle handle);
   void StopAll(Component* owner);
   bool IsRunning(RoutineHandle handle) const;
+  // Ends the frames whose objects were destroyed (see Routine::promise_type); a routine that
+  // awaited one goes on in the next frame.
+  void EndDeadFrames();
 
   void ResumeFramePass();
   void ResumeEndOfFramePass();
@@ -47,6 +53,9 @@ class RoutineScheduler {
  private:
   void Resume(RoutineRecord& record);
   void End(RoutineRecord& record);
+  bool EndDeadFrames(RoutineRecord& record);
+  void NoteFrame(RoutineRecord& record, const Routine::promise_type& frame);
+  friend class Routine;
   void Compact();
 
   World& world_;
@@ -54,6 +63,7 @@ class RoutineScheduler {
   std::uint64_t nextId_ = 1;
   bool inEndOfFrame_ = false;
   int passDepth_ = 0;
+  int recordsUsingOthers_ = 0;
 };
 
 }  // namespace lumora::engine

@@ -31,10 +31,14 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     object.parent_ = parent;
     object.SetSceneRecursive(this);
     object.activeInHierarchy_ = parent->activeInHierarchy_;
+    // A child of a dying object dies with it and never wakes; so does a root of a dying scene.
+    object.destroyPending_ = parent->destroyPending_;
+    object.destroying_ = parent->destroying_;
     parent->children_.push_back(std::move(owned));
   } else {
     object.SetSceneRecursive(this);
     object.activeInHierarchy_ = loaded_;
+    object.destroyPending_ = removing_;
     roots_.push_back(std::move(owned));
   }
   world_->OnStructureChanged();

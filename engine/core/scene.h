@@ -44,6 +44,7 @@ class Scene final : public Object {
   bool persistent_;
   bool loaded_ = false;
   bool unloading_ = false;
+  bool removing_ = false;  // its objects are being destroyed: what stays in it dies
   std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 

@@ -52,10 +52,15 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
 bool SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (parent == parent_) return true;
   if (parent && (parent == this || parent->IsChildOf(*this))) return false;
+  if (destroying_) {
+    world_->log().Error("Cannot move '" + name() + "': it is being destroyed");
+    return false;
+  }
 
   const Vector3 position = transform_.position();
   const Quaternion rotation = transform_.rotation();
   const Vector3 scale = transform_.lossyScale();
+  const bool wasPending = destroyPending_;
 
   Scene* scene = parent ? parent->scene_ : scene_;
   std::unique_ptr<SceneObject> self = Detach();
@@ -77,15 +82,7 @@ bool SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   }
 
   world_->OnStructureChanged();
-  const bool shouldBeActive =
-      activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : scene_->isLoaded());
-  if (shouldBeActive != activeInHierarchy_) {
-    if (shouldBeActive) {
-      world_->ActivateTree(*this);
-    } else {
-      world_->DeactivateTree(*this);
-    }
-  }
+  world_->SettleAfterMove(*this, wasPending);
   return true;
 }
 
@@ -136,6 +133,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   c.world_ = world_;
+  c.destroyPending_ = destroyPending_;  // added to a dying object, it goes with it unwoken
   components_.push_back(std::move(component));
   world_->OnStructureChanged();
   if (activeInHierarchy_ && !destroyPending_) world_->ActivateComponent(c);

@@ -48,7 +48,9 @@ class SceneObject final : public Object {
     return index < children_.size() ? children_[index].get() : nullptr;
   }
   // Re-parents under `parent` (null: a root of the parent's scene, or of this object's scene).
-  // Returns false, changing nothing, when that would make a cycle.
+  // Moving under an object that is pending destroy makes this one go with it; moving out of
+  // such a subtree saves it. Returns false, changing nothing, when that would make a cycle or
+  // when this object's OnDestroy phase has begun (logged).
   bool SetParent(SceneObject* parent, bool worldPositionStays = true);
   std::size_t GetSiblingIndex() const;
   void SetSiblingIndex(std::size_t index);
@@ -157,7 +159,9 @@ class SceneObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
-  bool destroyPending_ = false;
+  bool destroyRequested_ = false;  // Destroy was called on this object itself
+  bool destroyPending_ = false;    // requested here or on an ancestor: goes at the end of the frame
+  bool destroying_ = false;        // its OnDestroy hooks have begun: it can no longer leave
 };
 
 template <class T>

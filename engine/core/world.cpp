@@ -36,11 +36,15 @@ World::World(std::shared_ptr<Clock> clock)
 
 World::~World() {
   tearingDown_ = true;
+  for (const auto& scene : scenes_) scene->removing_ = true;
   // Objects go first (their OnDestroy may still use assets and globals), then assets, then
-  // the per-world globals in reverse order of creation.
-  for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
-    Scene& scene = **it;
-    while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
+  // the per-world globals in reverse order of creation. A hook may create objects or scenes
+  // meanwhile, so the scenes are looked at afresh after every root.
+  for (;;) {
+    auto it = std::find_if(scenes_.rbegin(), scenes_.rend(),
+                           [](const auto& scene) { return !scene->roots_.empty(); });
+    if (it == scenes_.rend()) break;
+    DestroyNow(*(*it)->roots_.back());
   }
   scenes_.clear();
   assets_->UnloadAll();
@@ -206,9 +210,12 @@ void World::DeactivateTree(SceneObject& object) {
   OnStructureChanged();
   for (SceneObject* o : order) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      // A hook that activated the object again has the last word.
+      if (o->activeInHierarchy_) break;
       Component& c = *o->components_[i];
-      DeactivateComponent(c);
+      // Stopped first, so that routines an OnDisable starts on a reactivated object stay.
       routines_.StopAll(&c);
+      DeactivateComponent(c);
     }
   }
 }
@@ -216,19 +223,53 @@ void World::DeactivateTree(SceneObject& object) {
 // ---- destruction -------------------------------------------------------------------------
 
 void World::Destroy(SceneObject& object) {
-  if (object.destroyPending_ || !object.IsAlive()) return;
-  object.VisitPreOrder(true, [](const SceneObject& o) {
-    const_cast<SceneObject&>(o).destroyPending_ = true;
-    for (const auto& c : o.components_) c->destroyPending_ = true;
-    return true;
-  });
+  if (!object.IsAlive() || object.destroyRequested_) return;
+  object.destroyRequested_ = true;
+  InheritDestroyState(object);
   destroyQueue_.emplace_back(&object);
 }
 
 void World::Destroy(Component& component) {
-  if (component.destroyPending_ || !component.IsAlive()) return;
+  if (!component.IsAlive() || component.destroyRequested_) return;
+  component.destroyRequested_ = true;
   component.destroyPending_ = true;
   componentDestroyQueue_.emplace_back(&component);
+}
+
+// Destroy state flows down the tree: an object is pending when it or an ancestor was asked to
+// be destroyed, and committed once an ancestor's OnDestroy phase has begun.
+void World::ApplyDestroyState(SceneObject& o, bool pending, bool destroying) {
+  o.destroying_ = o.destroying_ || destroying;
+  o.destroyPending_ = o.destroyRequested_ || pending || o.destroying_;
+  for (const auto& c : o.components_) {
+    c->destroyPending_ = c->destroyRequested_ || o.destroyPending_;
+  }
+  for (const auto& child : o.children_) {
+    ApplyDestroyState(*child, o.destroyPending_, o.destroying_);
+  }
+}
+
+void World::InheritDestroyState(SceneObject& object) {
+  const SceneObject* parent = object.parent_;
+  ApplyDestroyState(object, parent ? parent->destroyPending_ : object.scene_->removing_,
+                    parent && parent->destroying_);
+}
+
+void World::SettleAfterMove(SceneObject& object, bool wasPending) {
+  InheritDestroyState(object);
+  const SceneObject* parent = object.parent_;
+  const bool shouldBeActive =
+      object.activeSelf_ && (parent ? parent->activeInHierarchy_ : object.scene_->isLoaded());
+  if (shouldBeActive != object.activeInHierarchy_) {
+    if (shouldBeActive) {
+      ActivateTree(object);
+    } else {
+      DeactivateTree(object);
+    }
+  } else if (wasPending && !object.destroyPending_ && object.activeInHierarchy_) {
+    // Saved from a pending destroy: components added meanwhile wake now.
+    ActivateTree(object);
+  }
 }
 
 void World::ProcessDestroys() {
@@ -257,6 +298,7 @@ void World::ProcessDestroys() {
 
 void World::TearDownComponent(Component& c) {
   c.destroyPending_ = true;
+  routines_.StopAll(&c);
   DeactivateComponent(c);
   if (c.awoken_) c.OnDestroy();
   routines_.StopAll(&c);
@@ -266,27 +308,70 @@ void World::TearDownComponent(Component& c) {
   c.MarkDead();
 }
 
-void World::DestroyNow(SceneObject& object) {
-  // Children first, then the object itself; the memory goes when the root is detached.
-  std::vector<SceneObject*> postOrder;
-  std::vector<std::pair<SceneObject*, std::size_t>> stack{{&object, 0}};
+namespace {
+
+// The subtree as it is now, children before their parent.
+std::vector<SceneObject*> PostOrder(SceneObject& top) {
+  std::vector<SceneObject*> out;
+  std::vector<std::pair<SceneObject*, std::size_t>> stack{{&top, 0}};
   while (!stack.empty()) {
     auto& [node, next] = stack.back();
-    if (next < node->children_.size()) {
-      SceneObject* child = node->children_[next++].get();
+    if (next < node->childCount()) {
+      SceneObject* child = node->GetChild(next++);
       stack.push_back({child, 0});
     } else {
-      postOrder.push_back(node);
+      out.push_back(node);
       stack.pop_back();
     }
   }
-  for (SceneObject* o : postOrder) {
-    o->destroyPending_ = true;
-    for (std::size_t i = 0; i < o->components_.size(); ++i) TearDownComponent(*o->components_[i]);
-    o->activeInHierarchy_ = false;
-    o->MarkDead();
+  return out;
+}
+
+}  // namespace
+
+void World::DestroyNow(SceneObject& object) {
+  // The subtree is "busy" from here on. Two phases, children first in each:
+  //  1. OnDisable everywhere. An object moved out meanwhile is saved whole; one moved or
+  //     created in joins (a move in deactivates it; a new child never wakes).
+  //  2. OnDestroy everywhere. Nothing can leave any more, and objects that arrive are picked
+  //     up by the next round until none is left.
+  // Memory goes only when the root is detached, after every hook has run. Every change a hook
+  // makes to the tree bumps the structure version, so while it stays put the walk is reused.
+  if (!object.destroyPending_) InheritDestroyState(object);  // a root of a scene being removed
+  std::vector<SceneObject*> order = PostOrder(object);
+  for (SceneObject* o : order) o->activeInHierarchy_ = false;
+  OnStructureChanged();
+  const std::uint64_t walked = structureVersion_;
+  for (SceneObject* o : order) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      const bool left = structureVersion_ != walked && o != &object && !o->IsChildOf(object);
+      if (left || !o->destroyPending_) break;  // saved
+      Component& c = *o->components_[i];
+      routines_.StopAll(&c);
+      DeactivateComponent(c);
+    }
+  }
+  if (!object.destroyPending_) return;  // a root that left its dying scene
+
+  object.destroying_ = true;
+  InheritDestroyState(object);
+  if (structureVersion_ != walked) order = PostOrder(object);
+  for (;;) {
+    const std::uint64_t before = structureVersion_;
+    for (SceneObject* o : order) {
+      if (!o->IsAlive()) continue;
+      o->activeInHierarchy_ = false;
+      for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component& c = *o->components_[i];
+        if (c.IsAlive()) TearDownComponent(c);
+      }
+      o->MarkDead();
+    }
+    if (structureVersion_ == before) break;
+    order = PostOrder(object);
   }
   OnStructureChanged();
+  routines_.EndDeadFrames();
   std::unique_ptr<SceneObject> dying = object.Detach();
 }
 
@@ -300,16 +385,23 @@ void World::DestroyComponentNow(Component& component) {
     list.erase(it);
   }
   OnStructureChanged();
+  routines_.EndDeadFrames();
 }
 
 void World::DontDestroyOnLoad(SceneObject& object) {
   SceneObject& root = object.root();
   Scene& target = persistentScene();
   if (root.scene_ == &target) return;
+  if (root.destroyRequested_ || root.destroying_) {
+    log_.Error("DontDestroyOnLoad: '" + root.name() + "' is being destroyed");
+    return;
+  }
+  const bool wasPending = root.destroyPending_;
   std::unique_ptr<SceneObject> owned = root.Detach();
   target.roots_.push_back(std::move(owned));
   root.SetSceneRecursive(&target);
   OnStructureChanged();
+  SettleAfterMove(root, wasPending);  // leaving a scene that is being removed saves it
 }
 
 // ---- objects -----------------------------------------------------------------------------
@@ -349,6 +441,7 @@ bool World::SendMessage(std::string_view objectName, std::string_view method,
 Scene& World::NewScene(std::string name, std::string path, bool persistent) {
   scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), std::move(path),
                                             nextSceneHandle_++, persistent));
+  scenes_.back()->removing_ = tearingDown_;  // a scene made while the world closes dies too
   OnStructureChanged();
   return *scenes_.back();
 }
@@ -443,6 +536,9 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(std::string_view path) {
 }
 
 void World::RemoveScene(Scene& scene) {
+  // A root that leaves the scene meanwhile (moved under another scene's object, or into the
+  // persistent scene) before its OnDestroy phase is saved.
+  scene.removing_ = true;
   while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
   scene.loaded_ = false;
   scene.MarkDead();

@@ -135,10 +135,13 @@ class World {
   // ---- objects
   // A new root object in the active scene (created if there is none), or a child of parent.
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
-  // Deferred to the end of the frame; children first, OnDisable then OnDestroy.
+  // Deferred to the end of the frame: OnDisable across the subtree, then OnDestroy, children
+  // first in each. Until then the subtree is pending: it gets no Start or Update, children
+  // added to it go with it and never wake, and an object moved out of it is saved.
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
-  // Moves the object's root into the persistent scene.
+  // Moves the object's root into the persistent scene, saving it from a scene being removed. It
+  // does not undo a Destroy: a root that was destroyed stays where it is (logged).
   void DontDestroyOnLoad(SceneObject& object);
 
   template <class T>
@@ -187,6 +190,8 @@ class World {
   void DeactivateTree(SceneObject& object);
   void ActivateComponent(Component& component);
   void DeactivateComponent(Component& component);
+  // After `object` moved: its subtree takes its new place's destroy state and activation.
+  void SettleAfterMove(SceneObject& object, bool wasPending);
 
  private:
   struct GlobalBase {
@@ -218,6 +223,8 @@ class World {
   const std::vector<Component*>& FrameComponents();
   void ProcessDestroys();
   void DestroyNow(SceneObject& object);
+  static void ApplyDestroyState(SceneObject& object, bool pending, bool destroying);
+  static void InheritDestroyState(SceneObject& object);
   void DestroyComponentNow(Component& component);
   void TearDownComponent(Component& component);
   void RemoveScene(Scene& scene);

@@ -70,7 +70,7 @@ TEST_F(LifecycleTest, DisabledComponentIsAwakeButNotEnabledOrUpdated) {
   EXPECT_THAT(journal.Take(), ElementsAre("A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"));
 }
 
-TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameChildrenFirst) {
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameDisablingAllBeforeDestroying) {
   SceneObject& parent = world.CreateObject("P");
   SceneObject& child = world.CreateObject("C", &parent);
   Quiet(parent);
@@ -83,7 +83,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameChildrenFirst) {
   EXPECT_THAT(journal.Take(), IsEmpty());
   runner.RunFrame();
   EXPECT_THAT(journal.Take(),
-              ElementsAre("C.OnDisable", "C.OnDestroy", "P.OnDisable", "P.OnDestroy"));
+              ElementsAre("C.OnDisable", "P.OnDisable", "C.OnDestroy", "P.OnDestroy"));
   EXPECT_FALSE(parentRef);
   EXPECT_FALSE(childRef);
 }
@@ -115,6 +115,34 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
   EXPECT_FALSE(ref);
   EXPECT_TRUE(a.IsAlive());
   EXPECT_TRUE(a.components().empty());
+}
+
+// Turns its object back on the first time it is turned off; runs a routine while enabled.
+class Rebound : public Component {
+ public:
+  void OnEnable() override { routine = StartRoutine(Loop()); }
+  void OnDisable() override {
+    if (rebounded) return;
+    rebounded = true;
+    sceneObject().SetActive(true);
+  }
+  Routine Loop() {
+    for (;;) co_await NextFrame();
+  }
+  RoutineHandle routine;
+  bool rebounded = false;
+};
+
+TEST_F(LifecycleTest, AnOnDisableThatReactivatesItsObjectHasTheLastWord) {
+  SceneObject& a = world.CreateObject("A");
+  Rebound& rebound = a.AddComponent<Rebound>();
+  RecorderComponent& later = Quiet(a);
+  journal.Take();
+  a.SetActive(false);
+  EXPECT_TRUE(a.activeInHierarchy());
+  EXPECT_TRUE(later.isActiveAndEnabled());
+  EXPECT_THAT(journal.Take(), IsEmpty()) << "the later component stays on";
+  EXPECT_TRUE(world.routines().IsRunning(rebound.routine)) << "the routine OnEnable started";
 }
 
 // A component that changes the tree from its Update.
