@@ -238,16 +238,16 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
          t.Write("catalog/lonely/Lonely.scene.json",
                  R"({"objects": [{"id": 1, "name": "L", "colour": 2}]})");
        },
-       "catalog/lonely/Lonely.scene.json: $.objects[0].colour: unknown member 'colour' of an "
-       "object"},
+       "catalog/lonely/Lonely.scene.json: $.objects[id=1 name=\"L\"].colour: unknown member "
+       "'colour' of an object"},
       {"a reference into a bundle that is not a dependency",
        [](ContentBuildTest& t) {
          t.Write("catalog/lonely/Lonely.scene.json",
                  R"({"objects": [{"id": 1, "name": "L", "components": [{"type": "StateHandler",
                      "fields": {"stateMachine": {"asset": "flow/tour"}}}]}]})");
        },
-       "catalog/lonely/Lonely.scene.json: $.objects[0].components[0].fields.stateMachine: no "
-       "asset 'flow/tour'"},
+       "catalog/lonely/Lonely.scene.json: $.objects[id=1 name=\"L\"].components[0].fields."
+       "stateMachine: no asset 'flow/tour'"},
       {"a broken bundled asset",
        [](ContentBuildTest& t) {
          t.Write("catalog/shared/open.asset.json", R"({"type": "State", "guid": 5})");

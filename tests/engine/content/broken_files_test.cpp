@@ -15,50 +15,52 @@ struct BrokenScene {
 constexpr BrokenScene kBrokenScenes[] = {
     {"not JSON", R"({"objects": [)", "scenes/Broken.scene.json: $: not valid JSON"},
     {"unknown type", R"({"objects": [{"id": 1, "components": [{"type": "Nope"}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].type: unknown component type 'Nope'"},
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].type: unknown component type 'Nope'"},
     {"unknown field",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"nope": 1}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.nope: unknown field 'nope' of "
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.nope: unknown field 'nope' of "
      "Probe"},
     {"wrong value type",
      R"({"objects": [{"id": 1}, {"id": 2, "components": [{"type": "Probe", "fields": {"count": "3"}}]}]})",
-     "scenes/Broken.scene.json: $.objects[1].components[0].fields.count: expected an integer"},
+     "scenes/Broken.scene.json: $.objects[id=2].components[0].fields.count: expected an integer"},
     {"int out of range",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"count": 3000000000}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.count: integer out of range"},
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.count: integer out of range"},
     {"unknown enum name",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"mood": "Angry"}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.mood: no Mood \"Angry\""},
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.mood: no Mood \"Angry\""},
     {"dangling object reference",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"target": {"object": 9}}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.target: no object with id 9"},
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.target: no object with id 9"},
     {"missing component",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"peer": {"component": [1, "SubProbe"]}}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.peer: object 1 has no component "
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.peer: object 1 has no "
+     "component "
      "'SubProbe'"},
     {"dangling asset",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"tunable": {"asset": "gone"}}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.tunable: no asset 'gone'"},
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.tunable: no asset 'gone'"},
     {"asset of the wrong type",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"peer": {"asset": "speed"}}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.peer: asset 'speed' is not "
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.peer: asset 'speed' is not "
      "the field's type"},
     {"duplicate id", R"({"objects": [{"id": 1}, {"id": 1}]})",
-     "scenes/Broken.scene.json: $.objects[1].id: duplicate object id 1"},
+     "scenes/Broken.scene.json: $.objects[id=1].id: duplicate object id 1"},
     {"parent cycle", R"({"objects": [{"id": 1, "parent": 2}, {"id": 2, "parent": 1}]})",
-     "scenes/Broken.scene.json: $.objects[0].parent: parent cycle through object 1"},
+     "scenes/Broken.scene.json: $.objects[id=1].parent: parent cycle through object 1"},
     {"missing parent", R"({"objects": [{"id": 1, "parent": 5}]})",
-     "scenes/Broken.scene.json: $.objects[0].parent: no object with id 5"},
+     "scenes/Broken.scene.json: $.objects[id=1].parent: no object with id 5"},
     {"unknown method",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"onClick": [{"target": {"object": 1}, "method": "Fly"}]}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.onClick[0].method: no method "
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.onClick[0].method: no method "
      "'Fly' on SceneObject"},
     {"wrong argument",
      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"onClick": [{"target": {"component": [1, "Probe"]}, "method": "Add", "args": [true]}]}}]}]})",
-     "scenes/Broken.scene.json: $.objects[0].components[0].fields.onClick[0].args[0]: expected an "
+     "scenes/Broken.scene.json: $.objects[id=1].components[0].fields.onClick[0].args[0]: expected "
+     "an "
      "integer"},
     {"unknown object member", R"({"objects": [{"id": 1, "colour": 3}]})",
-     "scenes/Broken.scene.json: $.objects[0].colour: unknown member 'colour' of an object"},
+     "scenes/Broken.scene.json: $.objects[id=1].colour: unknown member 'colour' of an object"},
 };
 
 class BrokenSceneTest : public ContentTest, public ::testing::WithParamInterface<BrokenScene> {};
