@@ -1,5 +1,7 @@
 #include "engine/content/scene_plan.h"
 
+#include <deque>
+
 #include "engine/content/content_loading.h"
 #include "engine/content/field_codec.h"
 #include "engine/content/scene_template.h"
@@ -69,12 +71,16 @@ bool ReadTransform(const nlohmann::json& t, ScenePlan::ObjectPlan& o, ResolveCon
 // The path of an object's entry: "objects[..]" and then "children[..]" down to it.
 class ScenePlan::ObjectScope {
  public:
-  ObjectScope(const ScenePlan& plan, ResolveContext& cx, int object) : cx_(cx) {
+  // `ownNames` for a scope during which the objects may change (names are kept as views).
+  ObjectScope(const ScenePlan& plan, ResolveContext& cx, int object, bool ownNames = false)
+      : cx_(cx) {
     const auto push = [&](int at) {
       const ObjectPlan& o = plan.objects_[static_cast<std::size_t>(at)];
       const Origin& origin = plan.origins_[static_cast<std::size_t>(at)];
+      std::string_view name = o.name;
+      if (ownNames) name = names_.emplace_back(o.name);
       cx_.PushKey(origin.container < 0 ? "objects" : "children");
-      cx_.PushObject(origin.entry, o.name, o.hasId ? &o.id : nullptr);
+      cx_.PushObject(origin.entry, name, o.hasId ? &o.id : nullptr);
       steps_ += 2;
     };
     // An object from a template is named by its instance.
@@ -100,6 +106,7 @@ class ScenePlan::ObjectScope {
  private:
   ResolveContext& cx_;
   int steps_ = 0;
+  std::deque<std::string> names_;
 };
 
 int ScenePlan::ObjectAtPath(int from, std::string_view path, std::string& why) const {
@@ -323,7 +330,7 @@ bool ScenePlan::LinkParents(ResolveContext& cx) {
 
 bool ScenePlan::ExpandInstances(ResolveContext& cx) {
   for (PendingInstance& instance : instances_) {
-    ObjectScope at(*this, cx, instance.object);
+    ObjectScope at(*this, cx, instance.object, true);
     {
       PathScope key(cx, "template");
       DataAsset* asset = cx.FindAsset(instance.key);
