@@ -1,6 +1,8 @@
 #include "engine/content/scene_plan.h"
 
+#include <cstdint>
 #include <deque>
+#include <limits>
 
 #include "engine/content/content_loading.h"
 #include "engine/content/field_codec.h"
@@ -192,8 +194,10 @@ bool ScenePlan::ReadObject(nlohmann::json& j, ResolveContext& cx, int container,
       label = n->get_ref<const std::string&>();
     }
     if (auto d = j.find("id"); d != j.end() && d->is_number_integer()) {
-      ResolveContext quiet(cx.registry(), nullptr, nullptr);
-      if (Codec<long long>::Resolve(*d, labelId, quiet)) labelIdIf = &labelId;
+      const bool fits = !d->is_number_unsigned() ||
+                        d->get<std::uint64_t>() <= std::numeric_limits<long long>::max();
+      labelId = d->get<long long>();
+      if (fits) labelIdIf = &labelId;
     }
   }
   PathScope at(cx, entry, label, labelIdIf);

@@ -66,7 +66,8 @@ constexpr BrokenScene kBrokenScenes[] = {
          {"id": 7, "name": "Button", "components": [{"type": "Nope"}]}]}]}]})",
      "scenes/Broken.scene.json: $.objects[name=\"Root\"].children[name=\"Row\"].children[id=7 "
      "name=\"Button\"].components[0].type: unknown component type 'Nope'"},
-    {"object without id or name", R"({"objects": [{"name": "A"}, {"components": [{"type": "Nope"}]}]})",
+    {"object without id or name",
+     R"({"objects": [{"name": "A"}, {"components": [{"type": "Nope"}]}]})",
      "scenes/Broken.scene.json: $.objects[1].components[0].type: unknown component type 'Nope'"},
     {"name with quotes and a line break", R"({"objects": [{"name": "Say \"hi\"\n", "colour": 1}]})",
      "scenes/Broken.scene.json: $.objects[name=\"Say \\\"hi\\\" \"].colour: unknown member "

@@ -30,7 +30,8 @@ std::string Tree(const SceneObject& o) {
 
 std::string Tree(const Scene& scene) {
   std::string out;
-  for (const SceneObject* root : scene.GetRootObjects()) out += (out.empty() ? "" : " | ") + Tree(*root);
+  for (const SceneObject* root : scene.GetRootObjects())
+    out += (out.empty() ? "" : " | ") + Tree(*root);
   return out;
 }
 
@@ -134,8 +135,10 @@ constexpr PathCase kPathCases[] = {
     {"peer", R"({"path": "B", "component": "SubProbe"})", "B", nullptr},
     {"target", R"({"path": "D"})", nullptr, "path 'D': 'A' has no child 'D'"},
     {"target", R"({"path": "/Nope"})", nullptr, "path '/Nope': the document has no child 'Nope'"},
-    {"target", R"({"path": "../Twin"})", nullptr, "path '../Twin': 2 children of 'Root' are named 'Twin'"},
-    {"target", R"({"path": "../../.."})", nullptr, "path '../../..': '..' leads out of the document"},
+    {"target", R"({"path": "../Twin"})", nullptr,
+     "path '../Twin': 2 children of 'Root' are named 'Twin'"},
+    {"target", R"({"path": "../../.."})", nullptr,
+     "path '../../..': '..' leads out of the document"},
     {"target", R"({"path": "../.."})", nullptr, "path '../..': the path leads to no object"},
     {"target", R"({"path": "B/"})", nullptr, "path 'B/': an empty name"},
     {"target", R"({"path": ""})", nullptr, "path '': an empty path"},
@@ -155,8 +158,8 @@ TEST_P(PathReferenceTest, ResolvesFromTheReferringObject) {
   const PathCase& c = GetParam();
   Write("scenes/Paths.scene.json", std::string(R"({"objects": [
     {"name": "Root", "children": [
-      {"name": "A", "components": [{"type": "Probe", "fields": {")") + c.field + R"(": )" +
-                                       c.reference + R"(}}], "children": [
+      {"name": "A", "components": [{"type": "Probe", "fields": {")") +
+                                       c.field + R"(": )" + c.reference + R"(}}], "children": [
         {"name": "B", "components": [{"type": "SubProbe"}], "children": [{"name": "C"}]}]},
       {"name": "Twin"}, {"name": "Twin"},
       {"name": "Named \"Twice\"", "children": [{"name": "Deep"}]}]},
@@ -171,8 +174,8 @@ TEST_P(PathReferenceTest, ResolvesFromTheReferringObject) {
   }
   ASSERT_TRUE(op->succeeded()) << op->error();
   const auto* probe = world.FindObject("A")->GetComponent<Probe>();
-  const SceneObject* got = std::string(c.field) == "peer" ? &probe->peer->sceneObject()
-                                                          : probe->target.Get();
+  const SceneObject* got =
+      std::string(c.field) == "peer" ? &probe->peer->sceneObject() : probe->target.Get();
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(got->name(), c.target);
 }
@@ -192,7 +195,8 @@ TEST_F(ContentTest, CallsAndTheirArgumentsFindTheirTargetsByPath) {
   ASSERT_TRUE(Load("scenes/Calls")->succeeded());
   world.FindObject("Menu")->GetComponent<Probe>()->onClick.Invoke();
   const SceneObject* item = world.FindObject("Item");
-  EXPECT_EQ(item->GetComponent<Probe>()->calls, (std::vector<std::string>{"Ping hi", "Follow Menu"}));
+  EXPECT_EQ(item->GetComponent<Probe>()->calls,
+            (std::vector<std::string>{"Ping hi", "Follow Menu"}));
   EXPECT_TRUE(item->GetChild(0)->activeSelf());
 }
 

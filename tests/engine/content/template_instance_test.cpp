@@ -143,11 +143,10 @@ TEST_F(TemplateInstanceTest, AVariantInstantiatesFromCodeWithItsOverrides) {
 TEST(TemplateBatchTest, AVariantLoadsWithItsTemplateInOneBatchInAnyOrder) {
   FrameRunner runner;
   auto registry = TestRegistry();
-  const auto problems =
-      LoadAssets({{"shelf.template.json", kShelf},
-                  {"gold.template.json", kGoldCard},
-                  {"card.template.json", kCard}},
-                 *registry, runner.world().assets());
+  const auto problems = LoadAssets({{"shelf.template.json", kShelf},
+                                    {"gold.template.json", kGoldCard},
+                                    {"card.template.json", kCard}},
+                                   *registry, runner.world().assets());
   EXPECT_THAT(problems, IsEmpty());
   EXPECT_EQ(runner.world().assets().size(), 3u);
 }
@@ -191,7 +190,8 @@ constexpr BrokenInstance kBrokenInstances[] = {
      R"($.objects[name="X"].template: asset 'speed' is not a template)"},
     {"template not a string", R"({"id": 4, "template": 4})",
      R"($.objects[id=4].template: a template is named by its guid or address)"},
-    {"components on an instance", R"({"name": "X", "template": "templates/card", "components": []})",
+    {"components on an instance",
+     R"({"name": "X", "template": "templates/card", "components": []})",
      R"($.objects[name="X"].template: an instance has its template's components (change them in "overrides"))"},
     {"overrides without a template", R"({"name": "X", "overrides": {}})",
      R"($.objects[name="X"].overrides: only an instance of a template has "overrides")"},
