@@ -352,7 +352,7 @@ bool ScenePlan::ExpandInstances(ResolveContext& cx) {
   return true;
 }
 
-bool ScenePlan::Expand(const ScenePlan& source, PendingInstance& instance) {
+void ScenePlan::Expand(const ScenePlan& source, const PendingInstance& instance) {
   const std::size_t n = source.objects_.size();
   const int root = source.roots_.front();
   std::vector<int> map(n);
@@ -411,7 +411,6 @@ bool ScenePlan::Expand(const ScenePlan& source, PendingInstance& instance) {
     o.children.insert(o.children.end(), entry.children.begin(), entry.children.end());
     entry = std::move(o);
   }
-  return true;
 }
 
 // {"path": {header members, "components": [...]}}: the paths are found in the template's

@@ -121,7 +121,7 @@ class ScenePlan final : public DocumentIndex {
   bool LinkParents(ResolveContext& cx);
   // Puts the objects of each instantiated template into the document.
   bool ExpandInstances(ResolveContext& cx);
-  bool Expand(const ScenePlan& source, PendingInstance& instance);
+  void Expand(const ScenePlan& source, const PendingInstance& instance);
   bool ReadOverrides(PendingInstance& instance, ResolveContext& cx);
   bool ResolveComponents(ResolveContext& cx);
   bool ResolveComponentOverrides(const PendingInstance& instance, ResolveContext& cx);

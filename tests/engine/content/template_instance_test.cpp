@@ -177,6 +177,29 @@ TEST(TemplateBatchTest, TemplatesThatIncludeEachOtherAndTheirUsersFail) {
   EXPECT_EQ(runner.world().assets().size(), 0u);
 }
 
+TEST(TemplateBatchTest, TemplatesThatMultiplyPastTheLimitFail) {
+  // Level n holds ten instances of level n - 1: 10, 101, 1011, 10111, then 101111 objects.
+  std::vector<ContentFile> files = {
+      {"t0.template.json",
+       R"({"address": "t0", "objects": [{"name": "R", "children": [{}, {}, {}, {}, {}, {}, {}, {}, {}]}]})"}};
+  for (int level = 1; level <= 4; ++level) {
+    const std::string below = R"({"template": "t)" + std::to_string(level - 1) + R"("})";
+    std::string children = below;
+    for (int i = 1; i < 10; ++i) children += ", " + below;
+    files.push_back({"t" + std::to_string(level) + ".template.json",
+                     R"({"address": "t)" + std::to_string(level) +
+                         R"(", "objects": [{"name": "R", "children": [)" + children + "]}]}"});
+  }
+  FrameRunner runner;
+  auto registry = TestRegistry();
+  const auto problems = LoadAssets(files, *registry, runner.world().assets());
+  EXPECT_THAT(problems, ElementsAre("t4.template.json: $.objects[name=\"R\"].children[9].template: "
+                                    "the document grows beyond 100000 objects"));
+  const auto* t3 = dynamic_cast<SceneTemplate*>(runner.world().assets().Find("t3"));
+  ASSERT_NE(t3, nullptr);
+  EXPECT_EQ(t3->plan()->objects().size(), 10111u);
+}
+
 struct BrokenInstance {
   const char* what;
   const char* object;  // an entry of the objects list
