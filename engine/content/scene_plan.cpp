@@ -314,7 +314,9 @@ bool ScenePlan::LinkParents(ResolveContext& cx) {
       if (steps > objects_.size() || at == static_cast<int>(i)) {
         ObjectScope where(*this, cx, static_cast<int>(i));
         PathScope key(cx, "parent");
-        return cx.Fail("parent cycle through object " + std::to_string(objects_[i].id));
+        const ObjectPlan& o = objects_[i];
+        return cx.Fail("parent cycle through " +
+                       (o.hasId ? "object " + std::to_string(o.id) : "'" + o.name + "'"));
       }
       at = objects_[static_cast<std::size_t>(at)].parent;
     }

@@ -85,6 +85,9 @@ constexpr BrokenScene kBrokenScenes[] = {
     {"cycle through a nested object",
      R"({"objects": [{"id": 1, "name": "A", "parent": 2, "children": [{"id": 2, "name": "B"}]}]})",
      "scenes/Broken.scene.json: $.objects[id=1 name=\"A\"].parent: parent cycle through object 1"},
+    {"cycle through an object without an id",
+     R"({"objects": [{"name": "A", "parent": 2, "children": [{"id": 2, "name": "B"}]}]})",
+     "scenes/Broken.scene.json: $.objects[name=\"A\"].parent: parent cycle through 'A'"},
     {"required reference missing",
      R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Anchored"}]}]})",
      "scenes/Broken.scene.json: $.objects[id=1 name=\"A\"].components[0].fields.anchor: required "
