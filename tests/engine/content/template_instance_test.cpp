@@ -12,7 +12,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr const char* kCard = R"({"address": "templates/card", "objects": [
-  {"name": "Card", "components": [{"type": "Probe", "fields": {"label": "card", "count": 1,
+  {"name": "Card", "transform": {"position": [0, 3, 0], "scale": [2, 2, 2]},
+   "components": [{"type": "Probe", "fields": {"label": "card", "count": 1,
      "target": {"path": "Title"}, "range": {"min": 5, "max": 6},
      "onClick": [{"target": {"path": "Title", "component": "Probe"}, "method": "Ping",
                   "args": ["card"]}]}}],
@@ -83,6 +84,7 @@ TEST_F(TemplateInstanceTest, InstancesTakeTheTemplateWithTheirOverrides) {
   EXPECT_EQ(card.count, 1);
   EXPECT_EQ(card.target.Get(), plain.Find("Title"));
   EXPECT_EQ(plain.transform().localPosition(), (Vector3{1, 0, 0}));
+  EXPECT_EQ(plain.transform().localScale(), (Vector3{2, 2, 2}));  // not set by the entry
   EXPECT_FALSE(plain.Find("Badge")->activeSelf());
 
   // A variant: its overrides over the template's, records merged member by member, and the
