@@ -60,6 +60,38 @@ enum Given : unsigned {
   kScale = 64,
 };
 
+// The members an object entry may have, found in one pass.
+struct ObjectMembers {
+  nlohmann::json *id = nullptr, *name = nullptr, *parent = nullptr, *active = nullptr,
+                 *tag = nullptr, *layer = nullptr, *transform = nullptr, *components = nullptr,
+                 *children = nullptr, *templ = nullptr, *overrides = nullptr;
+
+  nlohmann::json** Slot(std::string_view key) {
+    const std::pair<std::string_view, nlohmann::json**> slots[] = {{"id", &id},
+                                                                   {"name", &name},
+                                                                   {"parent", &parent},
+                                                                   {"active", &active},
+                                                                   {"tag", &tag},
+                                                                   {"layer", &layer},
+                                                                   {"transform", &transform},
+                                                                   {"components", &components},
+                                                                   {"children", &children},
+                                                                   {"template", &templ},
+                                                                   {"overrides", &overrides}};
+    for (const auto& [k, slot] : slots) {
+      if (k == key) return slot;
+    }
+    return nullptr;
+  }
+};
+
+template <class T>
+bool Read(const nlohmann::json* value, const char* key, T& out, ResolveContext& cx) {
+  if (!value) return true;
+  PathScope scope(cx, key);
+  return Codec<T>::Resolve(*value, out, cx);
+}
+
 bool ReadTransform(const nlohmann::json& t, ScenePlan::ObjectPlan& o, ResolveContext& cx) {
   PathScope key(cx, "transform");
   if (!t.is_object()) return cx.Fail("expected a transform object");
@@ -185,76 +217,81 @@ bool ScenePlan::ReadObject(nlohmann::json& j, ResolveContext& cx, int container,
   hasParent_.push_back(false);
   pending_.emplace_back();
   origins_.push_back({container, entry});
+  // One pass over the members (this runs for every object of large scenes).
+  ObjectMembers m;
+  const std::string* unknown = nullptr;
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      nlohmann::json** slot = m.Slot(it.key());
+      if (slot) {
+        *slot = &it.value();
+      } else if (!unknown) {
+        unknown = &it.key();
+      }
+    }
+  }
   // Named in messages by its id and name, when they are good.
   std::string_view label;
   long long labelId = 0;
   const long long* labelIdIf = nullptr;
-  if (j.is_object()) {
-    if (auto n = j.find("name"); n != j.end() && n->is_string()) {
-      label = n->get_ref<const std::string&>();
-    }
-    if (auto d = j.find("id"); d != j.end() && d->is_number_integer()) {
-      const bool fits = !d->is_number_unsigned() ||
-                        d->get<std::uint64_t>() <= std::numeric_limits<long long>::max();
-      labelId = d->get<long long>();
-      if (fits) labelIdIf = &labelId;
-    }
+  if (m.name && m.name->is_string()) label = m.name->get_ref<const std::string&>();
+  if (m.id && m.id->is_number_integer()) {
+    const bool fits = !m.id->is_number_unsigned() ||
+                      m.id->get<std::uint64_t>() <= std::numeric_limits<long long>::max();
+    labelId = m.id->get<long long>();
+    if (fits) labelIdIf = &labelId;
   }
   PathScope at(cx, entry, label, labelIdIf);
   if (!j.is_object()) return cx.Fail("expected an object");
-  if (!CheckKeys(j,
-                 {"id", "name", "parent", "active", "tag", "layer", "transform", "components",
-                  "children", "template", "overrides"},
-                 "an object", cx)) {
-    return false;
+  if (unknown) {
+    PathScope key(cx, *unknown);
+    return cx.Fail("unknown member '" + *unknown + "' of an object");
   }
   ObjectPlan& o = objects_[i];
-  if (!Member(j, "id", o.id, cx) || !Member(j, "name", o.name, cx) ||
-      !Member(j, "active", o.active, cx) || !Member(j, "tag", o.tag, cx) ||
-      !Member(j, "layer", o.layer, cx)) {
+  if (!Read(m.id, "id", o.id, cx) || !Read(m.name, "name", o.name, cx) ||
+      !Read(m.active, "active", o.active, cx) || !Read(m.tag, "tag", o.tag, cx) ||
+      !Read(m.layer, "layer", o.layer, cx)) {
     return false;
   }
-  o.hasId = j.contains("id");
+  o.hasId = m.id != nullptr;
   if (o.hasId && !byId_.emplace(o.id, static_cast<int>(i)).second) {
     PathScope key(cx, "id");
     return cx.Fail("duplicate object id " + std::to_string(o.id));
   }
-  if (auto p = j.find("parent"); p != j.end() && !p->is_null()) {
+  if (m.parent && !m.parent->is_null()) {
     PathScope key(cx, "parent");
     if (container >= 0) return cx.Fail("a nested object already has its parent");
     long long parentId = 0;
-    if (!Codec<long long>::Resolve(*p, parentId, cx)) return false;
+    if (!Codec<long long>::Resolve(*m.parent, parentId, cx)) return false;
     parentIds_[i] = parentId;
     hasParent_[i] = true;
   }
-  if (auto t = j.find("transform"); t != j.end() && !ReadTransform(*t, o, cx)) return false;
-  auto templ = j.find("template");
-  if (templ != j.end()) {
+  if (m.transform && !ReadTransform(*m.transform, o, cx)) return false;
+  if (m.templ) {
     PathScope key(cx, "template");
-    if (!templ->is_string()) return cx.Fail("a template is named by its guid or address");
-    if (j.contains("components")) {
+    if (!m.templ->is_string()) return cx.Fail("a template is named by its guid or address");
+    if (m.components) {
       return cx.Fail("an instance has its template's components (change them in \"overrides\")");
     }
     PendingInstance& instance = instances_.emplace_back();
     instance.object = static_cast<int>(i);
-    instance.key = templ->get<std::string>();
-    const nlohmann::json* t = j.contains("transform") ? &j["transform"] : nullptr;
-    const std::pair<bool, Given> given[] = {{j.contains("name"), kName},
-                                            {j.contains("active"), kActive},
-                                            {j.contains("tag"), kTag},
-                                            {j.contains("layer"), kLayer},
+    instance.key = m.templ->get<std::string>();
+    const nlohmann::json* t = m.transform;
+    const std::pair<bool, Given> given[] = {{m.name != nullptr, kName},
+                                            {m.active != nullptr, kActive},
+                                            {m.tag != nullptr, kTag},
+                                            {m.layer != nullptr, kLayer},
                                             {t && t->contains("position"), kPosition},
                                             {t && t->contains("rotation"), kRotation},
                                             {t && t->contains("scale"), kScale}};
     for (auto [set, bit] : given) instance.given |= set ? bit : 0u;
-    auto overrides = j.find("overrides");
-    instance.overrides = overrides == j.end() ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                              : std::move(*overrides);
-  } else if (j.contains("overrides")) {
+    instance.overrides =
+        m.overrides ? std::move(*m.overrides) : nlohmann::json(nlohmann::json::value_t::discarded);
+  } else if (m.overrides) {
     PathScope key(cx, "overrides");
     return cx.Fail("only an instance of a template has \"overrides\"");
   }
-  if (auto c = j.find("components"); c != j.end()) {
+  if (nlohmann::json* c = m.components) {
     PathScope key(cx, "components");
     if (!c->is_array()) return cx.Fail("expected a list of components");
     auto& pending = pending_[i];
@@ -284,7 +321,7 @@ bool ScenePlan::ReadObject(nlohmann::json& j, ResolveContext& cx, int container,
     }
   }
   // Children last: reading them adds to objects_, which `o` points into.
-  if (auto c = j.find("children"); c != j.end()) {
+  if (nlohmann::json* c = m.children) {
     PathScope key(cx, "children");
     if (!c->is_array()) return cx.Fail("expected a list of child objects");
     if (depth >= kMaxNesting) {
