@@ -92,6 +92,7 @@ void LoadScene(benchmark::State& state, const std::string& text) {
     state.ResumeTiming();
   }
 }
+
 void BM_SceneLoad(benchmark::State& state) {
   LoadScene(state, MakeScene(static_cast<int>(state.range(0))));
 }
