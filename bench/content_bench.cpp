@@ -41,8 +41,34 @@ std::string MakeScene(int count) {
   return nlohmann::json{{"objects", objects}}.dump();
 }
 
-void BM_SceneLoad(benchmark::State& state) {
-  const std::string text = MakeScene(static_cast<int>(state.range(0)));
+// The same scene with each chain nested and the enter actions naming the parent by path, and
+// no ids.
+std::string MakeNestedScene(int count) {
+  nlohmann::json objects = nlohmann::json::array();
+  nlohmann::json* children = nullptr;
+  for (int i = 1; i <= count; ++i) {
+    nlohmann::json o = {{"name", "Object" + std::to_string(i)},
+                        {"transform",
+                         {{"position", {i * 0.5, 1, 2}},
+                          {"rotation", {{"euler", {0, i % 360, 0}}}},
+                          {"scale", {1, 1, 1}}}}};
+    nlohmann::json fields = {{"stateMachine", {{"asset", "flow"}}},
+                             {"state", {{"asset", "flow/idle"}}},
+                             {"onEnterFrameDelay", i % 3}};
+    if (i % 10 != 1) {
+      fields["OnStateEnterEvent"] = {
+          {{"target", {{"path", ".."}}}, {"method", "SetActive"}, {"args", {true}}}};
+    }
+    o["components"] = {{{"type", "StateHandler"}, {"fields", fields}}};
+    o["children"] = nlohmann::json::array();
+    nlohmann::json& list = i % 10 == 1 ? objects : *children;
+    list.push_back(std::move(o));
+    children = &list.back()["children"];
+  }
+  return nlohmann::json{{"objects", objects}}.dump();
+}
+
+void LoadScene(benchmark::State& state, const std::string& text) {
   engine::TypeRegistry registry;
   engine::RegisterEngineTypes(registry);
   RegisterFrameworkTypes(registry);
@@ -66,6 +92,15 @@ void BM_SceneLoad(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_SceneLoad(benchmark::State& state) {
+  LoadScene(state, MakeScene(static_cast<int>(state.range(0))));
+}
 BENCHMARK(BM_SceneLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneLoadNested(benchmark::State& state) {
+  LoadScene(state, MakeNestedScene(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_SceneLoadNested)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

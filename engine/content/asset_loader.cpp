@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "engine/content/content_loading.h"
 #include "engine/content/field_codec.h"
 #include "engine/content/scene_template.h"
 #include "engine/core/asset_database.h"
@@ -72,9 +73,52 @@ bool ResolveBody(Pending& p, ResolveContext& cx) {
     return true;
   }
   p.fields.clear();
-  if (!p.doc.contains("fields")) return true;
+  if (!p.doc.contains("fields")) return CheckRequiredFields(*p.type, cx);
   PathScope scope(cx, "fields");
   return ResolveFields(*p.type, p.doc["fields"], p.fields, cx);
+}
+
+// The batch with every template after the templates of the batch that it instantiates (a
+// depth-first order; templates that instantiate each other fail when resolved).
+std::vector<Pending*> ResolveOrder(std::vector<Pending>& batch,
+                                   const std::unordered_map<std::string, DataAsset*>& pending) {
+  std::unordered_map<const DataAsset*, Pending*> byAsset;
+  for (auto& p : batch) {
+    if (p.error.empty()) byAsset[p.data()] = &p;
+  }
+  std::vector<Pending*> order;
+  std::unordered_map<const Pending*, bool> placed;  // false while its dependencies are placed
+  const auto place = [&](Pending* first) {
+    std::vector<std::pair<Pending*, std::vector<std::string>>> stack;
+    const auto enter = [&](Pending* p) {
+      placed[p] = false;
+      std::vector<std::string> keys;
+      if (!p->type) CollectTemplateKeys(p->doc, keys);
+      stack.emplace_back(p, std::move(keys));
+    };
+    enter(first);
+    while (!stack.empty()) {
+      auto& [p, keys] = stack.back();
+      if (keys.empty()) {
+        placed[p] = true;
+        order.push_back(p);
+        stack.pop_back();
+        continue;
+      }
+      const std::string key = std::move(keys.back());
+      keys.pop_back();
+      auto it = pending.find(key);
+      if (it == pending.end()) continue;
+      auto dependency = byAsset.find(it->second);
+      if (dependency != byAsset.end() && !placed.count(dependency->second)) {
+        enter(dependency->second);
+      }
+    }
+  };
+  for (auto& p : batch) {
+    if (p.error.empty() && !placed.count(&p)) place(&p);
+  }
+  return order;
 }
 
 }  // namespace
@@ -115,15 +159,19 @@ std::vector<std::string> LoadAssets(const std::vector<ContentFile>& files,
   for (auto& p : batch) {
     if (!p.error.empty() && p.asset) drop(p);
   }
+  // A template that instantiates another of the batch is resolved after it.
+  const std::vector<Pending*> order = ResolveOrder(batch, pending);
   for (bool changed = true; changed;) {
     changed = false;
-    for (auto& p : batch) {
-      if (!p.error.empty()) continue;
+    for (Pending* p : order) {
+      if (!p->error.empty()) continue;
       ResolveContext cx(registry, &assets, nullptr);
       cx.SetPendingAssets(&pending);
-      if (!ResolveBody(p, cx)) {
-        p.error = cx.error();
-        drop(p);
+      const bool ok = ResolveBody(*p, cx);
+      if (!p->type) static_cast<SceneTemplate*>(p->data())->SetPlan(ok ? p->plan : nullptr);
+      if (!ok) {
+        p->error = cx.error();
+        drop(*p);
         changed = true;
       }
     }
@@ -138,8 +186,6 @@ std::vector<std::string> LoadAssets(const std::vector<ContentFile>& files,
     if (p.type) {
       void* self = p.type->self(p.asset.get());
       for (const auto& set : p.fields) set(self, none);
-    } else {
-      static_cast<SceneTemplate*>(p.data())->SetPlan(std::move(p.plan));
     }
   }
   for (auto& p : batch) {

@@ -22,6 +22,24 @@ void CollectAssetKeys(const nlohmann::json& j, std::vector<std::string>& out) {
   }
 }
 
+void CollectTemplateKeys(const nlohmann::json& doc, std::vector<std::string>& out) {
+  if (!doc.is_object()) return;
+  std::vector<const nlohmann::json*> lists;
+  if (auto it = doc.find("objects"); it != doc.end()) lists.push_back(&*it);
+  while (!lists.empty()) {
+    const nlohmann::json* list = lists.back();
+    lists.pop_back();
+    if (!list->is_array()) continue;
+    for (const auto& object : *list) {
+      if (!object.is_object()) continue;
+      if (auto t = object.find("template"); t != object.end() && t->is_string()) {
+        out.push_back(t->get<std::string>());
+      }
+      if (auto c = object.find("children"); c != object.end()) lists.push_back(&*c);
+    }
+  }
+}
+
 bool LoadAssetClosure(std::vector<std::string> keys, const AssetFileSource& source,
                       const TypeRegistry& registry, AssetDatabase& assets, std::string& error) {
   std::vector<ContentFile> files;
@@ -34,7 +52,9 @@ bool LoadAssetClosure(std::vector<std::string> keys, const AssetFileSource& sour
     const bool seen = std::any_of(files.begin(), files.end(),
                                   [&](const ContentFile& f) { return f.name == file.name; });
     if (seen) continue;
-    CollectAssetKeys(nlohmann::json::parse(file.text, nullptr, false), keys);
+    const auto doc = nlohmann::json::parse(file.text, nullptr, false);
+    CollectAssetKeys(doc, keys);
+    CollectTemplateKeys(doc, keys);
     files.push_back(std::move(file));
   }
   const auto problems = LoadAssets(files, registry, assets);

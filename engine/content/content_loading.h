@@ -20,6 +20,8 @@ using AssetFileSource = std::function<bool(std::string_view key, ContentFile& fi
 
 // Every {"asset": "key"} in a document.
 void CollectAssetKeys(const nlohmann::json& doc, std::vector<std::string>& out);
+// Every template that the objects of a scene or template document instantiate.
+void CollectTemplateKeys(const nlohmann::json& doc, std::vector<std::string>& out);
 
 // Loads the assets the keys name and, transitively, every asset they refer to, taking the
 // files from `source`; keys already in the database are skipped. All of them load as one

@@ -118,20 +118,43 @@ bool WriteFields(const TypeInfo& type, const void* self, nlohmann::json& out) {
   return true;
 }
 
+namespace {
+
+bool MissingRequired(const FieldInfo& field, const TypeInfo& type, ResolveContext& cx) {
+  PathScope scope(cx, field.name);
+  return cx.Fail("required reference '" + field.name + "' of " + type.name + " is not set");
+}
+
+}  // namespace
+
+bool CheckRequiredFields(const TypeInfo& type, ResolveContext& cx) {
+  if (!type.hasRequired) return true;
+  PathScope scope(cx, "fields");
+  for (const FieldInfo& f : type.fields) {
+    if (f.required) return MissingRequired(f, type, cx);
+  }
+  return true;
+}
+
 bool ResolveFields(const TypeInfo& type, const nlohmann::json& fields,
-                   std::vector<FieldSetter>& out, ResolveContext& cx) {
+                   std::vector<FieldSetter>& out, ResolveContext& cx, bool partial) {
   if (!fields.is_object()) return cx.Fail("expected an object of " + type.name + " fields");
   out.reserve(fields.size());
   std::vector<FieldSetter> late;
   for (const auto& [key, value] : fields.items()) {
-    PathScope scope(cx, key);
     const FieldInfo* field = type.FindField(key);
+    if (field && field->required && value.is_null()) return MissingRequired(*field, type, cx);
+    PathScope scope(cx, key);
     if (!field) return cx.Fail("unknown field '" + key + "' of " + type.name);
     FieldSetter set = field->resolve(value, cx);
     if (!set) return false;
     (field->viaSetter ? late : out).push_back(std::move(set));
   }
   for (auto& set : late) out.push_back(std::move(set));
+  if (partial || !type.hasRequired) return true;
+  for (const FieldInfo& f : type.fields) {
+    if (f.required && !fields.contains(f.name)) return MissingRequired(f, type, cx);
+  }
   return true;
 }
 

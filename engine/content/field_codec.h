@@ -262,9 +262,13 @@ struct Codec<T*> {
   }
 };
 
-// Resolves the members of a registered record or object type against its field table.
+// Resolves the members of a registered record or object type against its field table. A
+// required reference may not be null, and unless `partial` (an override of some fields) it must
+// be there.
 bool ResolveFields(const TypeInfo& type, const nlohmann::json& fields,
-                   std::vector<FieldSetter>& out, ResolveContext& cx);
+                   std::vector<FieldSetter>& out, ResolveContext& cx, bool partial = false);
+// The same for an instance whose content sets no fields at all: fails on a required field.
+bool CheckRequiredFields(const TypeInfo& type, ResolveContext& cx);
 // The fields of an instance of `type` as a "fields" object; false if one cannot be written.
 bool WriteFields(const TypeInfo& type, const void* self, nlohmann::json& out);
 

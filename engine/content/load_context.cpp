@@ -17,10 +17,36 @@ bool ResolveContext::Fail(const std::string& reason) {
   return false;
 }
 
+namespace {
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) {
+      out += ' ';
+      continue;
+    }
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
 std::string ResolveContext::path() const {
   std::string out = "$";
   for (const Step& step : path_) {
-    if (step.key.data()) {
+    if (step.kind != Step::kPlain) {
+      const bool named = !step.key.empty();
+      if (step.kind == Step::kObjectWithId) {
+        out += "[id=" + std::to_string(step.id) + (named ? " name=" : "");
+      } else {
+        out += named ? "[name=" : "[" + std::to_string(step.index);
+      }
+      if (named) AppendQuoted(out, step.key);
+      out += ']';
+    } else if (step.key.data()) {
       out += '.';
       out += step.key;
     } else {

@@ -22,6 +22,13 @@ class DocumentIndex {
   // Index of the object with this authored id, or -1.
   virtual int ObjectIndex(long long id) const = 0;
   virtual const std::vector<const TypeInfo*>& ComponentTypes(int objectIndex) const = 0;
+  // Index of the object a '/'-separated path of names leads to from the object `from` (see
+  // docs/content-format.md), or -1 with the reason in `why`.
+  virtual int ObjectAtPath(int from, std::string_view path, std::string& why) const {
+    (void)from, (void)path;
+    why = "this document has no object paths";
+    return -1;
+  }
 };
 
 // What resolving a field value needs: the registry, where references may point, and the JSON
@@ -35,6 +42,9 @@ class ResolveContext {
   const TypeRegistry& registry() const { return registry_; }
   const DocumentIndex* document() const { return document_; }
   void SetDocument(const DocumentIndex* document) { document_ = document; }
+  // The document object whose values are being resolved: where relative paths start.
+  int referrer() const { return referrer_; }
+  void SetReferrer(int objectIndex) { referrer_ = objectIndex; }
 
   // Assets being loaded in the same batch are visible to references before they are added.
   void SetPendingAssets(const std::unordered_map<std::string, DataAsset*>* pending) {
@@ -58,6 +68,11 @@ class ResolveContext {
   // error: resolving a large document pushes and pops for every value.
   void PushKey(std::string_view key) { path_.push_back({key, 0}); }
   void PushIndex(std::size_t index) { path_.push_back({{}, index}); }
+  // A scene object in a list, named by its id and name where it has them (the index alone
+  // means little in a large file); `name` must outlive the step.
+  void PushObject(std::size_t index, std::string_view name, const long long* id) {
+    path_.push_back({name, index, id ? *id : 0, id ? Step::kObjectWithId : Step::kObject});
+  }
   void Pop() { path_.pop_back(); }
 
  private:
@@ -65,9 +80,13 @@ class ResolveContext {
   const AssetDatabase* assets_;
   const DocumentIndex* document_;
   const std::unordered_map<std::string, DataAsset*>* pending_ = nullptr;
+  int referrer_ = -1;
   struct Step {
-    std::string_view key;  // empty data: an index
+    enum Kind : unsigned char { kPlain, kObject, kObjectWithId };
+    std::string_view key;  // a plain step with empty data: an index
     std::size_t index;
+    long long id = 0;
+    Kind kind = kPlain;
   };
   std::vector<Step> path_;
   std::string error_;
@@ -78,6 +97,10 @@ class PathScope {
  public:
   PathScope(ResolveContext& cx, std::string_view key) : cx_(cx) { cx_.PushKey(key); }
   PathScope(ResolveContext& cx, std::size_t index) : cx_(cx) { cx_.PushIndex(index); }
+  PathScope(ResolveContext& cx, std::size_t index, std::string_view name, const long long* id)
+      : cx_(cx) {
+    cx_.PushObject(index, name, id);
+  }
   ~PathScope() { cx_.Pop(); }
   PathScope(const PathScope&) = delete;
   PathScope& operator=(const PathScope&) = delete;
@@ -90,6 +113,13 @@ class PathScope {
 struct BuildContext {
   std::vector<SceneObject*> objects;
   std::vector<std::vector<Component*>> components;
+  // Values resolved in a template count its objects; once the template is part of a larger
+  // document, this maps them to that document's indices (null: the same).
+  const std::vector<int>* remap = nullptr;
+
+  std::size_t Index(int object) const {
+    return static_cast<std::size_t>(remap ? (*remap)[static_cast<std::size_t>(object)] : object);
+  }
 };
 
 }  // namespace lumora::engine

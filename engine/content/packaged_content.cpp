@@ -95,6 +95,7 @@ bool PackagedContent::LoadReferencedAssets(AssetDatabase& assets, const nlohmann
                                            std::string& error) const {
   std::vector<std::string> keys;
   CollectAssetKeys(doc, keys);
+  CollectTemplateKeys(doc, keys);
   return LoadAssetClosure(std::move(keys), Source(), *registry_, assets, error);
 }
 

@@ -33,7 +33,8 @@ class PackagedContent {
 
   // Loads the asset with this guid or address and what it refers to. True if it is loaded.
   bool LoadAsset(AssetDatabase& assets, std::string_view key, std::string& error) const;
-  // Loads every indexed asset file that `doc` refers to and that is not loaded yet.
+  // Loads every indexed asset and template file that `doc` refers to and that is not loaded
+  // yet.
   bool LoadReferencedAssets(AssetDatabase& assets, const nlohmann::json& doc,
                             std::string& error) const;
 

@@ -11,9 +11,9 @@ Object* ReferencePlan::Build(const BuildContext& bx) const {
     case Kind::None:
       return nullptr;
     case Kind::Object:
-      return bx.objects[static_cast<std::size_t>(object)];
+      return bx.objects[bx.Index(object)];
     case Kind::Component:
-      return bx.components[static_cast<std::size_t>(object)][static_cast<std::size_t>(component)];
+      return bx.components[bx.Index(object)][static_cast<std::size_t>(component)];
     case Kind::Asset:
       return asset.Get();
   }
@@ -22,12 +22,69 @@ Object* ReferencePlan::Build(const BuildContext& bx) const {
 
 namespace {
 
+constexpr const char* kNoDocument = "a data asset cannot refer to scene objects or components";
+
 bool ResolveObjectId(const nlohmann::json& id, int& index, ResolveContext& cx) {
-  if (!cx.document()) return cx.Fail("a data asset cannot refer to scene objects or components");
+  if (!cx.document()) return cx.Fail(kNoDocument);
   if (!id.is_number_integer()) return cx.Fail("an object id must be an integer");
   index = cx.document()->ObjectIndex(id.get<long long>());
   if (index < 0) return cx.Fail("no object with id " + id.dump());
   return true;
+}
+
+bool ResolveObjectPath(const nlohmann::json& path, int& index, ResolveContext& cx) {
+  if (!cx.document()) return cx.Fail(kNoDocument);
+  if (!path.is_string()) return cx.Fail("an object path is a string of names");
+  std::string why;
+  index = cx.document()->ObjectAtPath(cx.referrer(), path.get_ref<const std::string&>(), why);
+  if (index < 0) return cx.Fail("path '" + path.get<std::string>() + "': " + why);
+  return true;
+}
+
+// The first component of the named type (or one derived from it) on a document object.
+bool ResolveComponentOn(int object, const std::string& objectText, const std::string& typeName,
+                        const ReferenceTarget& target, ReferencePlan& out, ResolveContext& cx) {
+  const TypeInfo* named = cx.registry().Find(typeName);
+  if (!named || named->kind != TypeKind::Component) {
+    return cx.Fail("unknown component type '" + typeName + "'");
+  }
+  const auto& types = cx.document()->ComponentTypes(object);
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (named->Accepts(*types[i])) {
+      if (!target.components || !target.accepts(*types[i]->prototype)) {
+        return cx.Fail("component '" + typeName + "' is not " + target.expected);
+      }
+      out.object = object;
+      out.component = static_cast<int>(i);
+      out.kind = ReferencePlan::Kind::Component;
+      return true;
+    }
+  }
+  return cx.Fail("object " + objectText + " has no component '" + typeName + "'");
+}
+
+// {"path": "Panel/Button"} or {"path": "Panel/Button", "component": "Type"}.
+bool ResolvePathReference(const nlohmann::json& j, const ReferenceTarget& target,
+                          ReferencePlan& out, ResolveContext& cx) {
+  auto component = j.find("component");
+  if (j.size() != (component == j.end() ? 1u : 2u)) {
+    return cx.Fail("a path reference is {\"path\": \"names\"} with an optional \"component\"");
+  }
+  if (component != j.end() && !component->is_string()) {
+    return cx.Fail("the \"component\" of a path reference is a type name");
+  }
+  if (component == j.end() && !target.objects) {
+    return cx.Fail(std::string("expected a reference to ") + target.expected);
+  }
+  int object = -1;
+  if (!ResolveObjectPath(j["path"], object, cx)) return false;
+  if (component == j.end()) {
+    out.object = object;
+    out.kind = ReferencePlan::Kind::Object;
+    return true;
+  }
+  return ResolveComponentOn(object, "at '" + j["path"].get<std::string>() + "'",
+                            component->get<std::string>(), target, out, cx);
 }
 
 }  // namespace
@@ -44,6 +101,7 @@ bool ResolveReference(const nlohmann::json& j, const ReferenceTarget& target, Re
                       ResolveContext& cx) {
   out = {};
   if (j.is_null()) return true;
+  if (j.is_object() && j.contains("path")) return ResolvePathReference(j, target, out, cx);
   if (!j.is_object() || j.size() != 1) {
     return cx.Fail(std::string("expected a reference to ") + target.expected +
                    " ({\"object\": id}, {\"component\": [id, \"Type\"]}, {\"asset\": \"key\"} "
@@ -61,24 +119,10 @@ bool ResolveReference(const nlohmann::json& j, const ReferenceTarget& target, Re
     if (!value.is_array() || value.size() != 2 || !value[1].is_string()) {
       return cx.Fail("a component reference is [object id, \"Type\"]");
     }
-    if (!ResolveObjectId(value[0], out.object, cx)) return false;
-    const std::string typeName = value[1].get<std::string>();
-    const TypeInfo* named = cx.registry().Find(typeName);
-    if (!named || named->kind != TypeKind::Component) {
-      return cx.Fail("unknown component type '" + typeName + "'");
-    }
-    const auto& types = cx.document()->ComponentTypes(out.object);
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      if (named->Accepts(*types[i])) {
-        if (!target.components || !target.accepts(*types[i]->prototype)) {
-          return cx.Fail("component '" + typeName + "' is not " + target.expected);
-        }
-        out.component = static_cast<int>(i);
-        out.kind = ReferencePlan::Kind::Component;
-        return true;
-      }
-    }
-    return cx.Fail("object " + value[0].dump() + " has no component '" + typeName + "'");
+    int object = -1;
+    if (!ResolveObjectId(value[0], object, cx)) return false;
+    return ResolveComponentOn(object, value[0].dump(), value[1].get<std::string>(), target, out,
+                              cx);
   }
   if (kind == "asset") {
     if (!value.is_string()) return cx.Fail("an asset reference is a guid or an address");

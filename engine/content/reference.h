@@ -9,7 +9,8 @@
 namespace lumora::engine {
 
 // A checked reference from authored content: {"object": id}, {"component": [id, "Type"]},
-// {"asset": "guid or address"} or null. Objects and components are indices into the document
+// {"path": "Panel/Button"} (optionally with "component": "Type"), {"asset": "guid or address"}
+// or null. Objects and components are indices into the document
 // (so a template's clone points into itself); assets are already loaded or loading.
 struct ReferencePlan {
   enum class Kind { None, Object, Component, Asset };

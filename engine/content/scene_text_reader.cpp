@@ -63,9 +63,7 @@ class ValueBuilder {
 class ScenePlan::Reader final : public nlohmann::json_sax<nlohmann::json> {
  public:
   Reader(ScenePlan& plan, const TypeRegistry& registry)
-      : plan_(plan), objectsCx_(registry, nullptr, nullptr) {
-    objectsCx_.PushKey("objects");
-  }
+      : plan_(plan), objectsCx_(registry, nullptr, nullptr) {}
 
   nlohmann::json& top() { return top_; }
   bool streamed() const { return streamed_; }
@@ -108,6 +106,7 @@ class ScenePlan::Reader final : public nlohmann::json_sax<nlohmann::json> {
       depth_ = 2;
       streamed_ = true;
       top_.erase("objects");  // an earlier "objects" member is replaced, as when parsed whole
+      entries_ = 0;
       return true;
     }
     builder_.StartArray();
@@ -140,8 +139,10 @@ class ScenePlan::Reader final : public nlohmann::json_sax<nlohmann::json> {
       if (key_ == "objects") SawObjects(), streamed_ = false;
       top_[key_] = std::move(v);
     } else if (!objectsCx_.failed()) {
-      plan_.ReadObject(v, objectsCx_);
+      PathScope scope(objectsCx_, "objects");
+      plan_.ReadObject(v, objectsCx_, -1, entries_, 0);
     }
+    if (depth_ == 2) ++entries_;
   }
 
   void SawObjects() {
@@ -154,7 +155,8 @@ class ScenePlan::Reader final : public nlohmann::json_sax<nlohmann::json> {
   ValueBuilder builder_;
   nlohmann::json top_;
   std::string key_;
-  int depth_ = 0;  // 1: in the top object, 2: in its objects list
+  int depth_ = 0;            // 1: in the top object, 2: in its objects list
+  std::size_t entries_ = 0;  // in the objects list so far
   bool streamed_ = false;
   bool seenObjects_ = false;
   bool repeated_ = false;
@@ -173,16 +175,13 @@ std::shared_ptr<ScenePlan> ScenePlan::Parse(
   if (reader->repeatedObjects()) return Resolve(nlohmann::json::parse(text), cx);
   if (!reader->streamed()) return Resolve(reader->top(), cx);
   if (!CheckHeader(reader->top(), false, cx)) return nullptr;
-  PathScope scope(cx, "objects");
   if (!cx.Adopt(reader->objectsContext()) || !plan->LinkParents(cx)) return nullptr;
   if (beforeFields) {
     std::vector<std::string> keys;
-    for (const auto& components : plan->pending_) {
-      for (const auto& c : components) CollectAssetKeys(c.fields, keys);
-    }
+    plan->CollectKeys(keys);
     if (!beforeFields(std::move(keys))) return nullptr;
   }
-  return plan->ResolveComponents(cx) ? plan : nullptr;
+  return plan->ExpandInstances(cx) && plan->ResolveComponents(cx) ? plan : nullptr;
 }
 
 }  // namespace lumora::engine

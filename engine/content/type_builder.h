@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -59,6 +60,11 @@ struct ArgSlot<std::function<S>> {
   static std::function<S> Pass(const Stored&) { return {}; }
 };
 
+template <class M>
+struct IsRef : std::false_type {};
+template <class U>
+struct IsRef<Ref<U>> : std::true_type {};
+
 // The builder that a type's Describe function fills:
 //   static void Describe(engine::TypeBuilder<TransitionScreen>& t) {
 //     t.field("tweenSpeed", &TransitionScreen::tweenSpeed).method("Show", &TransitionScreen::Show);
@@ -84,7 +90,18 @@ class TypeBuilder {
          [member, registry = registry_](const void* self, nlohmann::json& out) {
            return registry && Codec<M>::Write(static_cast<const T*>(self)->*member, out, *registry);
          },
-         false});
+         false, IsRef<M>::value});
+    return *this;
+  }
+
+  // Marks the reference field declared last as one that content must set:
+  //   t.field("state", &StateHandlerBase::state).required();
+  TypeBuilder& required() {
+    if (info_.fields.empty() || !info_.fields.back().reference) {
+      throw std::logic_error("only a reference field of '" + info_.name + "' can be required");
+    }
+    info_.fields.back().required = true;
+    info_.hasRequired = true;
     return *this;
   }
 
@@ -110,7 +127,7 @@ class TypeBuilder {
            return registry &&
                   Codec<M>::Write((static_cast<const T*>(self)->*get)(), out, *registry);
          },
-         true});
+         true, IsRef<M>::value});
     return *this;
   }
 
@@ -149,8 +166,9 @@ class TypeBuilder {
            [write = f.write](const void* self, nlohmann::json& out) {
              return write && write(static_cast<const B*>(static_cast<const T*>(self)), out);
            },
-           f.viaSetter});
+           f.viaSetter, f.reference, f.required});
     }
+    info_.hasRequired = info_.hasRequired || b->hasRequired;
     for (const MethodInfo& m : b->methods) {
       MethodInfo copy{m.name, {}, {}};
       copy.resolve = [resolve = m.resolve, up](const nlohmann::json& args,

@@ -33,6 +33,9 @@ struct FieldInfo {
   std::function<bool(const void* self, nlohmann::json& out)> write;
   // Set through a setter that may depend on the other fields: set after the plain ones.
   bool viaSetter = false;
+  bool reference = false;  // a Ref<T>
+  // Content must set it to something: loading fails where it is missing or null.
+  bool required = false;
 };
 
 struct MethodInfo {
@@ -55,6 +58,7 @@ struct TypeInfo {
   std::unique_ptr<Object> prototype;  // answers "is this registered type a T" at load time
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  bool hasRequired = false;  // some field is required
 
   const FieldInfo* FindField(std::string_view field) const;
   const MethodInfo* FindMethod(std::string_view method) const;

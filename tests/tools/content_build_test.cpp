@@ -247,15 +247,15 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
          t.Write("catalog/lonely/Lonely.scene.json",
                  R"({"objects": [{"id": 1, "name": "L", "colour": 2}]})");
        },
-       "catalog/lonely/Lonely.scene.json: $.objects[0].colour: unknown member 'colour' of an "
-       "object"},
+       "catalog/lonely/Lonely.scene.json: $.objects[id=1 name=\"L\"].colour: unknown member "
+       "'colour' of an object"},
       {"a reference into a bundle that is not a dependency",
        [](ContentBuildTest& t) {
          t.Write("catalog/lonely/Lonely.scene.json",
                  R"({"objects": [{"id": 1, "name": "L", "components": [{"type": "StateHandler",
                      "fields": {"stateMachine": {"asset": "flow/tour"}}}]}]})");
        },
-       "catalog/lonely/Lonely.scene.json: $.objects[0].components[0].fields.stateMachine: no "
+       "catalog/lonely/Lonely.scene.json: $.objects[id=1 name=\"L\"].components[0].fields.stateMachine: no "
        "asset 'flow/tour'"},
       {"a sound of a bundle that is not a dependency",
        [](ContentBuildTest& t) {
@@ -263,7 +263,7 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
                  R"({"objects": [{"id": 1, "name": "L", "components": [{"type": "AudioSource",
                      "fields": {"clip": {"asset": "guid-chime"}}}]}]})");
        },
-       "catalog/lonely/Lonely.scene.json: $.objects[0].components[0].fields.clip: no asset "
+       "catalog/lonely/Lonely.scene.json: $.objects[id=1 name=\"L\"].components[0].fields.clip: no asset "
        "'guid-chime'"},
       {"a broken bundled asset",
        [](ContentBuildTest& t) {

@@ -111,6 +111,27 @@ class SubProbe : public Probe {
   static void Describe(TypeBuilder<SubProbe>& t) { t.base<Probe>(); }
 };
 
+// A component and an asset with references that content must set, and a type inheriting one.
+class Anchored : public Component {
+ public:
+  Ref<SceneObject> anchor;
+  float weight = 0;
+  static void Describe(TypeBuilder<Anchored>& t) {
+    t.field("anchor", &Anchored::anchor).required().field("weight", &Anchored::weight);
+  }
+};
+
+class SubAnchored : public Anchored {
+ public:
+  static void Describe(TypeBuilder<SubAnchored>& t) { t.base<Anchored>(); }
+};
+
+class Linked : public DataAsset {
+ public:
+  Ref<Tunable> to;
+  static void Describe(TypeBuilder<Linked>& t) { t.field("to", &Linked::to).required(); }
+};
+
 inline std::shared_ptr<TypeRegistry> TestRegistry() {
   auto registry = std::make_shared<TypeRegistry>();
   RegisterEngineTypes(*registry);
@@ -119,6 +140,9 @@ inline std::shared_ptr<TypeRegistry> TestRegistry() {
   registry->Register<Tunable>("Tunable");
   registry->Register<Probe>("Probe");
   registry->Register<SubProbe>("SubProbe");
+  registry->Register<Anchored>("Anchored");
+  registry->Register<SubAnchored>("SubAnchored");
+  registry->Register<Linked>("Linked");
   return registry;
 }
 

@@ -190,11 +190,12 @@ TEST_F(CatalogContentLoadersTest, BrokenContentFailsTheLoadAndLeavesNothingBehin
     const char* error;
   } cases[] = {
       {"Scenes/Broken",
-       "gallery:scenes/Broken.scene.json: $.objects[1].components[0].fields.colour: "},
+       "gallery:scenes/Broken.scene.json: $.objects[id=2 name=\"Bad\"].components[0]."
+       "fields.colour: "},
       {"Scenes/Gallery", "gallery:palettes/warm.asset.json: $.fields.warmth: expected a number"},
       // palettes/other exists, but in a bundle the scene's bundle does not depend on.
       {"Scenes/Stray",
-       "gallery:scenes/Stray.scene.json: $.objects[0].components[0].fields."
+       "gallery:scenes/Stray.scene.json: $.objects[id=1 name=\"Stray\"].components[0].fields."
        "palette: no asset 'palettes/other'"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,84 @@
+#include "tools/lumora-content/validate.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace lumora::content_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+// A card template, a variant of it, and a scene placing both, with the real registry's types.
+const std::map<std::string, std::string> kCards = {
+    {"templates/card.template.json", R"({"address": "templates/card", "objects": [
+       {"name": "Card", "components": [{"type": "CanvasGroup", "fields": {"alpha": 0.5}}],
+        "children": [{"name": "Title", "components": [{"type": "Button", "fields": {"onClick": [
+          {"target": {"path": "../Badge"}, "method": "SetActive", "args": [true]}]}}]},
+          {"name": "Badge", "active": false}]}]})"},
+    {"templates/card-gold.template.json", R"({"address": "templates/card-gold", "objects": [
+       {"template": "templates/card", "overrides": {
+          ".": {"components": [{"type": "CanvasGroup", "fields": {"alpha": 1}}]}}}]})"},
+    {"scenes/Cards.scene.json", R"({"objects": [{"name": "Cards", "children": [
+       {"template": "templates/card", "name": "Plain"},
+       {"template": "templates/card-gold", "name": "Gold", "overrides": {
+          "Title": {"components": [{"type": "Button", "fields": {"interactable": false}}]}}}]}]})"},
+};
+
+class ContentValidateTest : public ::testing::Test {
+ protected:
+  ContentValidateTest()
+      : root_(fs::temp_directory_path() /
+              ("lumora-validate-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(root_);
+  }
+  ~ContentValidateTest() override { fs::remove_all(root_); }
+
+  void Write(const std::map<std::string, std::string>& files) {
+    for (const auto& [name, text] : files) {
+      fs::create_directories((root_ / name).parent_path());
+      std::ofstream(root_ / name, std::ios::binary) << text;
+    }
+  }
+
+  fs::path root_;
+};
+
+TEST_F(ContentValidateTest, AcceptsInstancesAndVariants) {
+  Write(kCards);
+  EXPECT_THAT(Validate(root_), IsEmpty());
+}
+
+// Files are read in directory order, so the lines come in no fixed order.
+TEST_F(ContentValidateTest, NamesTheBrokenInstancesAndWhatDependsOnThem) {
+  Write(kCards);
+  Write({{"templates/card.template.json", R"({"address": "templates/card", "objects": [
+            {"name": "Card", "children": [{"name": "Title", "components": [{"type": "Button",
+              "fields": {"onClick": [{"target": {"path": "../Nope"}, "method": "SetActive",
+                                      "args": [true]}]}}]}]}]})"},
+         {"scenes/Other.scene.json", R"({"objects": [{"name": "Lone", "children": [
+            {"template": "templates/missing", "name": "Ghost"}]}]})"}});
+  EXPECT_THAT(Validate(root_),
+              UnorderedElementsAre(
+                  "templates/card.template.json: $.objects[name=\"Card\"].children[name=\"Title\"]"
+                  ".components[0].fields.onClick[0].target: path '../Nope': 'Card' has no child "
+                  "'Nope'",
+                  "templates/card-gold.template.json: $.objects[0].template: no template "
+                  "'templates/card'",
+                  "scenes/Cards.scene.json: $.objects[name=\"Cards\"].children[name=\"Plain\"]"
+                  ".template: no template 'templates/card'",
+                  "scenes/Other.scene.json: $.objects[name=\"Lone\"].children[name=\"Ghost\"]"
+                  ".template: no template 'templates/missing'"));
+}
+
+}  // namespace
+}  // namespace lumora::content_tool
