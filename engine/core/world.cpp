@@ -66,6 +66,7 @@ void World::Frame() {
   invokes_.RunDue();  // 6
   routines_.ResumeFramePass();
   RunHooks(FrameStage::Tweens);             // 7
+  RunHooks(FrameStage::Animation);
   for (Component* c : FrameComponents()) {  // 8
     if (c->started_ && c->enableCalled_ && !c->destroyPending_) c->LateUpdate();
   }
