@@ -270,7 +270,8 @@ TEST_F(AnimatorFixture, EventsFireOncePerPassEvenAcrossALongFrame) {
   std::vector<float> raised;
   animator.OnAnimationEvent.Add([&](const AnimationEvent& e) { raised.push_back(e.time); });
 
-  runner.RunFrames(10);  // [0, 1): start, left
+  runner.SetDelta(0.125);  // exact in binary, so the loop ends exactly at 1
+  runner.RunFrames(8);     // [0, 1): start, left
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"start", "left"}));
   world.SetMaximumDeltaTime(10);
   runner.SetDelta(2.5);  // one frame over [1, 3.5): two loops and a half
@@ -278,8 +279,8 @@ TEST_F(AnimatorFixture, EventsFireOncePerPassEvenAcrossALongFrame) {
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"start", "left", "start", "left", "start",
                                                    "left", "start"}));
   EXPECT_EQ(raised.size(), probe.calls.size());
-  runner.SetDelta(0.1);
-  runner.RunFrame();  // [3.5, 3.6): the half-way event of the fourth loop
+  runner.SetDelta(0.125);
+  runner.RunFrame();  // [3.5, 3.625): the half-way event of the fourth loop
   EXPECT_EQ(probe.calls.size(), 8u);
   runner.RunFrame();
   EXPECT_EQ(probe.calls.size(), 8u);
