@@ -19,6 +19,9 @@ class SceneObject;
 // own transform does not move the mesh; the bones do. Needs no MeshFilter.
 class SkinnedMeshRenderer : public MeshRenderer {
  public:
+  // What the renderer's skinning shader holds; model files with more bones are refused.
+  static constexpr int kMaxBones = 64;
+
   Ref<Mesh> sharedMesh;
   std::vector<Ref<SceneObject>> bones;  // by the mesh's bone index
   Ref<SceneObject> rootBone;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/model_decoder.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 namespace lumora::platform {
 
@@ -13,7 +14,7 @@ namespace lumora::platform {
 // linear to display values.
 class GltfModelDecoder final : public engine::ModelDecoder {
  public:
-  static constexpr int kMaxBones = 64;  // what the skinning shader holds
+  static constexpr int kMaxBones = engine::SkinnedMeshRenderer::kMaxBones;
 
   engine::ModelDecodeResult Decode(std::span<const std::byte> bytes, const std::string& name,
                                    const engine::ModelFileReader& files) override;

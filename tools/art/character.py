@@ -4,7 +4,8 @@
 #   blender -b --factory-startup --python tools/art/character.py -- OUT.glb [DETAIL]
 # DETAIL (default 1) multiplies the segments of every rounded part: the benchmarks load a
 # dense copy of the same figure.
-# Everything is built from numbers in this file, so the output is the same on every run.
+# Everything is built from numbers in this file; the exporter's output may still differ in
+# its last bits from one run to the next.
 import math
 import sys
 
@@ -150,13 +151,13 @@ def build_body():
         part("sphere", "Head", "Skin", "Head", (0, 0, 1.66), (0.125, 0.13, 0.14)),
         part("sphere", "Hair", "Hair", "Head", (0, 0.018, 1.705), (0.133, 0.133, 0.115)),
         part("sphere", "Nose", "Skin", "Head", (0, -0.128, 1.645), (0.022, 0.02, 0.026), segments=10),
-        part("sphere", "Eye.L", "Hair", "Head", (0.045, -0.112, 1.68), (0.016, 0.01, 0.02), segments=10),
-        part("sphere", "Eye.R", "Hair", "Head", (-0.045, -0.112, 1.68), (0.016, 0.01, 0.02), segments=10),
+        part("sphere", "Eye.L", "Hair", "Head", (0.045, -0.117, 1.675), (0.018, 0.016, 0.024), segments=10),
+        part("sphere", "Eye.R", "Hair", "Head", (-0.045, -0.117, 1.675), (0.018, 0.016, 0.024), segments=10),
         part("cylinder", "Neck", "Skin", "Neck", (0, 0, 1.5), (0.05, 0.05, 0.06)),
-        part("cube", "Chest", "Shirt", "Chest", (0, 0, 1.34), (0.18, 0.11, 0.12)),
-        part("cube", "Belly", "Shirt", "Spine", (0, 0, 1.15), (0.16, 0.1, 0.1)),
-        part("sphere", "Badge", "Badge", "Chest", (0.08, -0.108, 1.38), (0.028, 0.008, 0.028), segments=12),
-        part("cube", "Pelvis", "Trousers", "Hips", (0, 0, 0.98), (0.165, 0.105, 0.08)),
+        part("cylinder", "Chest", "Shirt", "Chest", (0, 0, 1.34), (0.18, 0.115, 0.12), segments=24),
+        part("cylinder", "Belly", "Shirt", "Spine", (0, 0, 1.16), (0.155, 0.1, 0.09), segments=24),
+        part("sphere", "Badge", "Badge", "Chest", (0.075, -0.112, 1.38), (0.03, 0.01, 0.03), segments=12),
+        part("cylinder", "Pelvis", "Trousers", "Hips", (0, 0, 0.99), (0.165, 0.105, 0.085), segments=24),
     ]
     for side, sx in (("L", 1), ("R", -1)):
         parts += [

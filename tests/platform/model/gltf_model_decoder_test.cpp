@@ -110,12 +110,12 @@ TEST_F(ModelFixture, TheCharacterLoadsAsATemplate) {
     }
     materials[skinned->sharedMaterial->name()] = skinned->sharedMaterial.Get();
   }
-  EXPECT_EQ(triangles, 6304u);
+  EXPECT_EQ(triangles, 6880u);
   EXPECT_NEAR(low.y, 0.0f, 0.01f);   // soles on the ground
   EXPECT_NEAR(high.y, 1.82f, 0.01f);   // the top of the hair
   EXPECT_NEAR(low.x, -high.x, 0.01f);  // symmetric
   EXPECT_NEAR(high.x, 0.29f, 0.01f);   // the hands
-  EXPECT_LT(low.z, -0.1f) << "the nose and shoes point to -z before the figure is turned";
+  EXPECT_NEAR(high.z, 0.16f, 0.01f) << "the toes point along +z, the figure's forward";
 
   ASSERT_EQ(materials.size(), 6u);
   const engine::Color skin = materials.at("Skin")->color();  // linear (0.8, 0.52, 0.36)
