@@ -21,6 +21,7 @@
 #include "engine/render/render_system.h"
 #include "engine/services/files.h"
 #include "engine/services/service_pumps.h"
+#include "platform/model/gltf_model_decoder.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
@@ -102,6 +103,7 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::Reachability>(w, std::make_shared<platform::LinuxReachability>());
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
+  engine::ProvideService<engine::ModelDecoder>(w, std::make_shared<platform::GltfModelDecoder>());
 
   web_ = std::make_shared<platform::CurlWebRequests>();
   engine::ProvideService<engine::WebRequests>(w, web_);

@@ -78,6 +78,15 @@ json Vec(Vector3 v) { return json::array({v.x, v.y, v.z}); }
 
 }  // namespace
 
+std::string_view ModelKeyOf(std::string_view key) {
+  std::size_t cut = std::string_view::npos;
+  for (std::string_view part : {"/clips/", "/meshes/", "/materials/", "/textures/"}) {
+    const std::size_t at = key.rfind(part);
+    if (at != std::string_view::npos && (cut == std::string_view::npos || at < cut)) cut = at;
+  }
+  return cut == std::string_view::npos ? key : key.substr(0, cut);
+}
+
 bool IsModelName(std::string_view path) {
   auto endsWith = [&](std::string_view suffix) {
     return path.size() >= suffix.size() &&

@@ -31,6 +31,10 @@ SceneTemplate* LoadModelAsset(World& world, const TypeRegistry& registry,
                               const std::string& guid, const std::string& address,
                               const ModelFileReader& files, std::string& error);
 
+// The key of the model that `key` names a part of ("m/clips/Idle" -> "m"); `key` itself when
+// it names no part.
+std::string_view ModelKeyOf(std::string_view key);
+
 // True for the file names models have: ".glb" and ".gltf", in any case.
 bool IsModelName(std::string_view path);
 

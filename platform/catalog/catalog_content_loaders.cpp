@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 
@@ -11,6 +12,8 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/content/scene_template.h"
+#include "engine/render/model_asset.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "platform/catalog/media_names.h"
@@ -23,10 +26,20 @@ namespace {
 // How files are named in messages: the bundle, then the path inside it.
 std::string NameOf(const CatalogEntry& entry) { return entry.bundle + ":" + entry.path; }
 
-// Asset and template files of the bundles the load may read, by guid or address.
-engine::AssetFileSource SourceFor(const BundleFiles& files) {
-  return [&files](std::string_view key, engine::ContentFile& file) {
+}  // namespace
+
+engine::AssetFileSource CatalogContentLoaders::SourceFor(const BundleFiles& files,
+                                                         std::string& modelError) {
+  return [this, &files, &modelError](std::string_view key, engine::ContentFile& file) {
     const CatalogEntry* found = files.Find(key);
+    if (!found) found = files.Find(engine::ModelKeyOf(key));
+    if (found && found->type == "model") {
+      // Models are not text: loaded here, they are in the database when the reference to
+      // them is resolved.
+      std::string error;
+      if (!LoadModel(*found, files, error) && modelError.empty()) modelError = error;
+      return false;
+    }
     if (!found || (found->type != "asset" && found->type != "template")) return false;
     file.name = NameOf(*found);
     const auto text = files.Read(*found);
@@ -35,8 +48,6 @@ engine::AssetFileSource SourceFor(const BundleFiles& files) {
     return true;
   };
 }
-
-}  // namespace
 
 std::shared_ptr<CatalogContentLoaders> CatalogContentLoaders::Install(
     BundleCatalog::Options& options, std::shared_ptr<const engine::TypeRegistry> registry,
@@ -62,8 +73,11 @@ bool CatalogContentLoaders::BuildScene(const CatalogEntry& entry, const BundleFi
                                        engine::Scene& scene, std::string& error) {
   const auto text = files.Read(entry);
   if (!text) return error = NameOf(entry) + ": $: the bundle has no such file", false;
-  return engine::BuildSceneText({NameOf(entry), std::string(*text)}, SourceFor(files), *registry_,
-                                scene, error);
+  std::string modelError;
+  const bool built = engine::BuildSceneText({NameOf(entry), std::string(*text)},
+                                            SourceFor(files, modelError), *registry_, scene, error);
+  if (!built && !modelError.empty()) error = modelError;
+  return built;
 }
 
 engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(const CatalogEntry& entry,
@@ -75,6 +89,7 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(const CatalogEntry&
       return engine::Ref<engine::Object>(loaded);
   }
   if (entry.type == "asset" || entry.type == "template") return LoadDataAsset(entry, files, error);
+  if (entry.type == "model") return LoadModel(entry, files, error);
   const auto bytes = files.Read(entry);
   if (!bytes) return error = NameOf(entry) + ": $: the bundle has no such file", nullptr;
   if (entry.type == "sprite") return LoadSprite(entry, *bytes, error);
@@ -87,7 +102,8 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadDataAsset(const CatalogEn
                                                                  const BundleFiles& files,
                                                                  std::string& error) {
   const std::string& key = entry.address.empty() ? entry.guid : entry.address;
-  engine::AssetFileSource inBundles = SourceFor(files);
+  std::string modelError;
+  engine::AssetFileSource inBundles = SourceFor(files, modelError);
   // The entry's own file is read even when another entry of the catalog claims its key.
   engine::AssetFileSource source = [&](std::string_view wanted, engine::ContentFile& file) {
     if (wanted == entry.guid || wanted == entry.address) {
@@ -97,7 +113,10 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadDataAsset(const CatalogEn
     }
     return inBundles(wanted, file);
   };
-  if (!engine::LoadAssetClosure({key}, source, *registry_, world_.assets(), error)) return nullptr;
+  if (!engine::LoadAssetClosure({key}, source, *registry_, world_.assets(), error)) {
+    if (!modelError.empty()) error = modelError;
+    return nullptr;
+  }
   engine::DataAsset* loaded = world_.assets().Find(key);
   if (!loaded) {
     error = NameOf(entry) + ": $: the file does not declare '" + key + "'";
@@ -135,6 +154,31 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadSprite(const CatalogEntry
     return nullptr;
   }
   return engine::Ref<engine::Object>(added);
+}
+
+engine::Ref<engine::Object> CatalogContentLoaders::LoadModel(const CatalogEntry& entry,
+                                                              const BundleFiles& files,
+                                                              std::string& error) {
+  for (const std::string* key : {&entry.guid, &entry.address}) {
+    if (key->empty()) continue;
+    if (engine::DataAsset* loaded = world_.assets().Find(*key))
+      return engine::Ref<engine::Object>(loaded);
+  }
+  const auto bytes = files.Read(entry);
+  if (!bytes) return error = NameOf(entry) + ": $: the bundle has no such file", nullptr;
+  const std::string folder = std::filesystem::path(entry.path).parent_path().generic_string();
+  const engine::ModelFileReader beside = [&](const std::string& relative,
+                                             std::vector<std::byte>& out) {
+    const auto file = files.Read(entry.bundle, folder.empty() ? relative : folder + "/" + relative);
+    if (!file) return false;
+    const auto* data = reinterpret_cast<const std::byte*>(file->data());
+    out.assign(data, data + file->size());
+    return true;
+  };
+  engine::SceneTemplate* model = engine::LoadModelAsset(
+      world_, *registry_, std::as_bytes(std::span(bytes->data(), bytes->size())), NameOf(entry),
+      entry.guid, entry.address, beside, error);
+  return model ? engine::Ref<engine::Object>(model) : engine::Ref<engine::Object>();
 }
 
 engine::Ref<engine::Object> CatalogContentLoaders::LoadSound(const CatalogEntry& entry,

@@ -14,8 +14,9 @@ class World;
 namespace lumora::platform {
 
 // Loads what a catalog's bundles hold into the world's asset database: scenes, data assets and
-// templates through the type registry, PNG sprites (a texture and a sprite showing all of it)
-// and WAV or Ogg sounds through the world's AudioDecoder service. A scene or asset may refer
+// templates through the type registry, PNG sprites (a texture and a sprite showing all of it),
+// WAV or Ogg sounds through the world's AudioDecoder service and glTF models through its
+// ModelDecoder service (a .gltf reads its other files from beside it in its bundle). A scene or asset may refer
 // by guid or address to assets of its own bundle or of the bundles it depends on: those load
 // first, in one batch. A key that is already loaded gives the asset it names.
 class CatalogContentLoaders {
@@ -41,6 +42,11 @@ class CatalogContentLoaders {
                                          std::string& error);
   engine::Ref<engine::Object> LoadSound(const CatalogEntry& entry, std::string_view bytes,
                                         std::string& error);
+  engine::Ref<engine::Object> LoadModel(const CatalogEntry& entry, const BundleFiles& files,
+                                        std::string& error);
+  // The asset and template files of the bundles, by key. A key of a model (or of a part of
+  // one) loads the model at once; its failure goes to `modelError`.
+  engine::AssetFileSource SourceFor(const BundleFiles& files, std::string& modelError);
 
   std::shared_ptr<const engine::TypeRegistry> registry_;
   engine::World& world_;
