@@ -221,7 +221,7 @@ void Animator::SetLayerWeight(int layer, float weight) {
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
   for (const AnimatorCondition& c : t.conditions) {
     const Parameter* p = FindParameter(c.parameter);
-    if (!p) return false;
+    if (!p || !c.Fits(p->type)) return false;
     const float value = p->type == AnimatorParameterType::Float ? p->f : static_cast<float>(p->i);
     bool holds = false;
     switch (c.mode) {
@@ -262,12 +262,12 @@ const AnimatorTransition* Animator::ChooseTransition(int layer, float n0, float 
   };
   for (const AnimatorTransition& t : authored.anyStateTransitions) {
     const int to = FindState(layer, t.destination);
-    if (to < 0 || (to == run.current.state && !t.canTransitionToSelf)) continue;
+    if (to < 0 || !t.CanFire() || (to == run.current.state && !t.canTransitionToSelf)) continue;
     if (exitReached(t) && ConditionsHold(t)) return &t;
   }
   if (!state) return nullptr;
   for (const AnimatorTransition& t : state->transitions) {
-    if (FindState(layer, t.destination) < 0) continue;
+    if (FindState(layer, t.destination) < 0 || !t.CanFire()) continue;
     if (exitReached(t) && ConditionsHold(t)) return &t;
   }
   return nullptr;

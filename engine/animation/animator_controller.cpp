@@ -12,9 +12,7 @@ const AnimatorParameter* AnimatorController::FindParameter(std::string_view name
   return nullptr;
 }
 
-namespace {
-
-bool Fits(AnimatorConditionMode mode, AnimatorParameterType type) {
+bool AnimatorCondition::Fits(AnimatorParameterType type) const {
   using M = AnimatorConditionMode;
   using T = AnimatorParameterType;
   switch (mode) {
@@ -30,8 +28,6 @@ bool Fits(AnimatorConditionMode mode, AnimatorParameterType type) {
   }
   return false;
 }
-
-}  // namespace
 
 std::vector<std::string> AnimatorController::Problems() const {
   std::vector<std::string> problems;
@@ -52,7 +48,7 @@ std::vector<std::string> AnimatorController::Problems() const {
         problems.push_back(where + ": transition from " + from + " to unknown state '" +
                            t.destination + "'");
       }
-      if (!t.hasExitTime && t.conditions.empty()) {
+      if (!t.CanFire()) {
         problems.push_back(where + ": transition from " + from + " to '" + t.destination +
                            "' has neither an exit time nor a condition");
       }
@@ -61,7 +57,7 @@ std::vector<std::string> AnimatorController::Problems() const {
         if (!p) {
           problems.push_back(where + ": transition from " + from + " tests unknown parameter '" +
                              c.parameter + "'");
-        } else if (!Fits(c.mode, p->type)) {
+        } else if (!c.Fits(p->type)) {
           problems.push_back(where + ": transition from " + from + " tests parameter '" +
                              c.parameter + "' in a way its type does not allow");
         }

@@ -29,6 +29,8 @@ struct AnimatorCondition {
   std::string parameter;
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   float threshold = 0;
+  // Whether the mode can test a parameter of this type.
+  bool Fits(AnimatorParameterType type) const;
   static void Describe(TypeBuilder<AnimatorCondition>& t);
 };
 
@@ -44,6 +46,9 @@ struct AnimatorTransition {
   float offset = 0;
   bool canTransitionToSelf = false;  // any-state transitions only
   std::vector<AnimatorCondition> conditions;
+  // A transition with neither an exit time nor a condition would fire every frame: it never
+  // does.
+  bool CanFire() const { return hasExitTime || !conditions.empty(); }
   static void Describe(TypeBuilder<AnimatorTransition>& t);
 };
 

@@ -316,6 +316,16 @@ TEST(AnimatorController, NamesWhatIsWrongWithTheGraph) {
                 "layer 'Base': transition from 'Idle' tests parameter 'Speed' in a way its type "
                 "does not allow",
                 "layer 'Base': transition from 'Idle' tests unknown parameter 'Jump'"}));
+
+  // None of them fires: not every frame, not on a float read as a bool.
+  controller.layers[0].states.push_back({"Run", {}, 1, true, {}});
+  controller.layers[0].states[0].transitions = {On("Run", {}),
+                                                On("Run", {{"Speed", AnimatorConditionMode::If, 0}})};
+  auto& animator = runner.world().CreateObject("Runner").AddComponent<Animator>();
+  animator.controller = &controller;
+  animator.SetFloat("Speed", 1);
+  runner.RunFrames(3);
+  EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).name, "Idle");
 }
 
 }  // namespace
