@@ -64,12 +64,14 @@ AnimatorController& IdleController(World& world, int bones) {
   auto& clip = world.assets().Create<AnimationClip>("idle");
   std::string path;
   for (int i = 0; i < bones; ++i) {
-    path = i == bones / 2 ? "Bone" + std::to_string(i) : (path.empty() ? "" : path + "/") + "Bone" + std::to_string(i);
+    path = i == bones / 2 ? "Bone" + std::to_string(i)
+                          : (path.empty() ? "" : path + "/") + "Bone" + std::to_string(i);
     TransformTrack rotation{path, TrackProperty::Rotation, TrackInterpolation::Linear, {}, {}};
     TransformTrack position{path, TrackProperty::Position, TrackInterpolation::Linear, {}, {}};
     for (int k = 0; k <= 60; ++k) {  // 2 s at 30 keys a second, as the exporter samples
       const float t = static_cast<float>(k) / 30.0f;
-      const Quaternion q = Quaternion::Euler(0, 0, 10.0f * std::sin(t * 3.14159f + static_cast<float>(i)));
+      const Quaternion q =
+          Quaternion::Euler(0, 0, 10.0f * std::sin(t * 3.14159f + static_cast<float>(i)));
       rotation.times.push_back(t);
       rotation.values.insert(rotation.values.end(), {q.x, q.y, q.z, q.w});
       position.times.push_back(t);
@@ -95,7 +97,8 @@ void BM_AnimateSkinned(benchmark::State& state) {
   World& world = runner.world();
   AnimatorController& controller = IdleController(world, kBones);
   std::vector<SkinnedMeshRenderer*> renderers;
-  for (int i = 0; i < state.range(0); ++i) renderers.push_back(&MakeCharacter(world, controller, kBones));
+  for (int i = 0; i < state.range(0); ++i)
+    renderers.push_back(&MakeCharacter(world, controller, kBones));
   runner.RunFrame();  // Awake, OnEnable, bind
   AnimationSystem& animation = world.Global<AnimationSystem>();
   std::vector<Matrix4x4> matrices;
@@ -117,7 +120,8 @@ void BM_ModelLoad(benchmark::State& state) {
   std::string error;
   auto bundle = platform::BundleFile::Parse(blob, error);
   platform::CatalogFile catalog;
-  const platform::CatalogEntry entry{"models/figure", "", "model", "figures", "models/figure.glb", {}};
+  const platform::CatalogEntry entry{"models/figure",     "", "model", "figures",
+                                     "models/figure.glb", {}};
   catalog.AddEntry(entry);
   const platform::BundleFiles files(catalog, {{"figures", &*bundle}});
   auto registry = std::make_shared<TypeRegistry>();
@@ -137,7 +141,8 @@ void BM_ModelLoad(benchmark::State& state) {
     }
     state.PauseTiming();
     triangles = 0;
-    for (Mesh* mesh : runner->world().assets().FindLoaded<Mesh>()) triangles += mesh->data().triangleCount();
+    for (Mesh* mesh : runner->world().assets().FindLoaded<Mesh>())
+      triangles += mesh->data().triangleCount();
     runner.reset();
     state.ResumeTiming();
   }

@@ -15,8 +15,9 @@ void AnimationClip::Refresh() {
     if (!c.curve.keys().empty()) last = std::max(last, c.curve.keys().back().time);
   }
   length_ = authoredLength > 0 ? authoredLength : last;
-  std::stable_sort(events.begin(), events.end(),
-                   [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  std::stable_sort(
+      events.begin(), events.end(),
+      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
 }
 
 void ClipCurve::Describe(TypeBuilder<ClipCurve>& t) {

@@ -60,8 +60,8 @@ Animator::Parameter* Animator::FindParameter(const std::string& name, AnimatorPa
   Prepare();
   auto it = parameters_.find(name);
   if (it == parameters_.end() || it->second.type != type) {
-    log().Warning("Animator on '" + sceneObject().name() + "': no " + what + " parameter '" +
-                  name + "'");
+    log().Warning("Animator on '" + sceneObject().name() + "': no " + what + " parameter '" + name +
+                  "'");
     return nullptr;
   }
   return &it->second;
@@ -117,15 +117,17 @@ bool Animator::Prepare() {
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const AnimatorLayer& layer = c->layers[i];
     layers_[i].weight = i == 0 ? 1.0f : layer.weight;
-    const int state = layer.defaultState.empty() ? (layer.states.empty() ? -1 : 0)
-                                                 : FindState(static_cast<int>(i), layer.defaultState);
+    const int state = layer.defaultState.empty()
+                          ? (layer.states.empty() ? -1 : 0)
+                          : FindState(static_cast<int>(i), layer.defaultState);
     layers_[i].current = {state, 0.0f};
   }
   return true;
 }
 
 const AnimatorState* Animator::StateOf(int layer, int state) const {
-  if (!prepared_ || layer < 0 || layer >= static_cast<int>(prepared_->layers.size())) return nullptr;
+  if (!prepared_ || layer < 0 || layer >= static_cast<int>(prepared_->layers.size()))
+    return nullptr;
   const auto& states = prepared_->layers[static_cast<std::size_t>(layer)].states;
   return state >= 0 && state < static_cast<int>(states.size())
              ? &states[static_cast<std::size_t>(state)]
@@ -154,8 +156,8 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   Prepare();
   const int index = FindState(layer, state);
   if (index < 0) {
-    log().Warning("Animator on '" + sceneObject().name() + "': no state '" + state +
-                  "' in layer " + std::to_string(layer));
+    log().Warning("Animator on '" + sceneObject().name() + "': no state '" + state + "' in layer " +
+                  std::to_string(layer));
     return;
   }
   LayerRun& run = layers_[static_cast<std::size_t>(layer)];
@@ -198,8 +200,9 @@ bool Animator::IsInTransition(int layer) const {
 float Animator::TransitionWeight(int layer) const {
   if (!IsInTransition(layer)) return 0.0f;
   const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
-  return run.transitionDuration > 0 ? std::clamp(run.transitionTime / run.transitionDuration, 0.0f, 1.0f)
-                                    : 1.0f;
+  return run.transitionDuration > 0
+             ? std::clamp(run.transitionTime / run.transitionDuration, 0.0f, 1.0f)
+             : 1.0f;
 }
 
 float Animator::GetLayerWeight(int layer) const {
@@ -225,12 +228,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     const float value = p->type == AnimatorParameterType::Float ? p->f : static_cast<float>(p->i);
     bool holds = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: holds = p->b; break;
-      case AnimatorConditionMode::IfNot: holds = !p->b; break;
-      case AnimatorConditionMode::Greater: holds = value > c.threshold; break;
-      case AnimatorConditionMode::Less: holds = value < c.threshold; break;
-      case AnimatorConditionMode::Equals: holds = p->i == static_cast<int>(c.threshold); break;
-      case AnimatorConditionMode::NotEqual: holds = p->i != static_cast<int>(c.threshold); break;
+      case AnimatorConditionMode::If:
+        holds = p->b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        holds = !p->b;
+        break;
+      case AnimatorConditionMode::Greater:
+        holds = value > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        holds = value < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        holds = p->i == static_cast<int>(c.threshold);
+        break;
+      case AnimatorConditionMode::NotEqual:
+        holds = p->i != static_cast<int>(c.threshold);
+        break;
     }
     if (!holds) return false;
   }
@@ -452,9 +467,11 @@ void Animator::AccumulateClip(const AnimationClip& clip, float time, float weigh
     track.Sample(time, sample);
     float* acc = &layerValues_[static_cast<std::size_t>(slot) * 4];
     float sign = 1.0f;
-    if (track.property == TrackProperty::Rotation && layerWeights_[static_cast<std::size_t>(slot)] > 0) {
+    if (track.property == TrackProperty::Rotation &&
+        layerWeights_[static_cast<std::size_t>(slot)] > 0) {
       // Quaternions q and -q are one rotation: add along the same hemisphere.
-      const float dot = acc[0] * sample[0] + acc[1] * sample[1] + acc[2] * sample[2] + acc[3] * sample[3];
+      const float dot =
+          acc[0] * sample[0] + acc[1] * sample[1] + acc[2] * sample[2] + acc[3] * sample[3];
       if (dot < 0) sign = -1.0f;
     }
     for (int k = 0; k < track.width(); ++k) acc[k] += sample[k] * weight * sign;
@@ -463,7 +480,8 @@ void Animator::AccumulateClip(const AnimationClip& clip, float time, float weigh
   for (std::size_t i = 0; i < clip.curves.size(); ++i) {
     const int slot = binding.curveSlots[i];
     if (slot < 0) continue;
-    layerValues_[static_cast<std::size_t>(slot) * 4] += clip.curves[i].curve.Evaluate(time) * weight;
+    layerValues_[static_cast<std::size_t>(slot) * 4] +=
+        clip.curves[i].curve.Evaluate(time) * weight;
     layerWeights_[static_cast<std::size_t>(slot)] += weight;
   }
 }
@@ -500,7 +518,8 @@ void Animator::ApplyPose() {
       if (w <= 0.0f) continue;
       float value[4];
       const int width = slots_[s].width;
-      for (int k = 0; k < width; ++k) value[k] = layerValues_[s * 4 + static_cast<std::size_t>(k)] / w;
+      for (int k = 0; k < width; ++k)
+        value[k] = layerValues_[s * 4 + static_cast<std::size_t>(k)] / w;
       float* pose = &poseValues_[s * 4];
       if (layer == 0 || run.weight >= 1.0f) {
         std::copy_n(value, width, pose);
@@ -566,7 +585,8 @@ void Animator::ReadSlot(const Slot& slot, float* out) const {
   if (!c) return;
   switch (slot.kind) {
     case SlotKind::MaterialFloat:
-      if (const Material* m = static_cast<MeshRenderer*>(c)->renderMaterial()) out[0] = m->GetFloat(slot.name);
+      if (const Material* m = static_cast<MeshRenderer*>(c)->renderMaterial())
+        out[0] = m->GetFloat(slot.name);
       return;
     case SlotKind::MaterialColor:
       if (const Material* m = static_cast<MeshRenderer*>(c)->renderMaterial()) {

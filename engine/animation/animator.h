@@ -17,7 +17,7 @@ template <class T>
 class TypeBuilder;
 
 struct AnimatorStateInfo {
-  std::string name;  // empty when there is no such state (no controller, no transition)
+  std::string name;          // empty when there is no such state (no controller, no transition)
   float normalizedTime = 0;  // keeps growing past 1: its whole part counts the loops
   float length = 0;          // seconds of the state's clip
   float speed = 1;
@@ -88,9 +88,18 @@ class Animator : public Component {
     bool b = false;
   };
   enum class SlotKind {
-    Position, Rotation, Scale,
-    PositionAxis, EulerAxis, ScaleAxis,
-    Active, MaterialFloat, MaterialColor, Alpha, GraphicColor, Fill,
+    Position,
+    Rotation,
+    Scale,
+    PositionAxis,
+    EulerAxis,
+    ScaleAxis,
+    Active,
+    MaterialFloat,
+    MaterialColor,
+    Alpha,
+    GraphicColor,
+    Fill,
   };
   struct Slot {
     Ref<SceneObject> object;

@@ -118,7 +118,8 @@ void AnimatorLayer::Describe(TypeBuilder<AnimatorLayer>& t) {
 }
 
 void AnimatorController::Describe(TypeBuilder<AnimatorController>& t) {
-  t.field("parameters", &AnimatorController::parameters).field("layers", &AnimatorController::layers);
+  t.field("parameters", &AnimatorController::parameters)
+      .field("layers", &AnimatorController::layers);
 }
 
 }  // namespace lumora::engine

@@ -74,8 +74,8 @@ void TransformTrack::Sample(float time, float* out) const {
       const float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t;
       const float h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
       for (int i = 0; i < w; ++i) {
-        out[i] = h00 * va[i] + h10 * span * outTangentA[i] + h01 * vb[i] +
-                 h11 * span * inTangentB[i];
+        out[i] =
+            h00 * va[i] + h10 * span * outTangentA[i] + h01 * vb[i] + h11 * span * inTangentB[i];
       }
       if (property == TrackProperty::Rotation) NormalizeQuaternion(out);
       return;

@@ -42,7 +42,8 @@ PackagedContent::PackagedContent(std::filesystem::path root,
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     const std::string file = it->path().filename().string();
     if (it->is_regular_file(ec) && IsModelName(file)) {
-      models_.emplace(std::filesystem::relative(it->path(), root_, ec).generic_string(), it->path());
+      models_.emplace(std::filesystem::relative(it->path(), root_, ec).generic_string(),
+                      it->path());
       continue;
     }
     if (!it->is_regular_file(ec) ||
@@ -111,8 +112,9 @@ bool PackagedContent::LoadModel(AssetDatabase& assets, const std::string& path,
     out.assign(data, data + bytes.size());
     return true;
   };
-  return LoadModelAsset(assets.world(), *registry_, std::as_bytes(std::span(text.data(), text.size())),
-                        path, "", path, beside, error) != nullptr;
+  return LoadModelAsset(assets.world(), *registry_,
+                        std::as_bytes(std::span(text.data(), text.size())), path, "", path, beside,
+                        error) != nullptr;
 }
 
 bool PackagedContent::LoadAsset(AssetDatabase& assets, std::string_view key,
@@ -156,8 +158,9 @@ bool PackagedContent::BuildScene(std::string_view path, Scene& scene, std::strin
     return false;
   }
   std::string modelError;
-  const bool built = BuildSceneText({name, std::move(text)}, Source(scene.world().assets(), modelError),
-                                    *registry_, scene, error);
+  const bool built =
+      BuildSceneText({name, std::move(text)}, Source(scene.world().assets(), modelError),
+                     *registry_, scene, error);
   if (!built && !modelError.empty()) error = modelError;
   return built;
 }

@@ -50,7 +50,7 @@ class PackagedContent {
 
   std::filesystem::path root_;
   std::shared_ptr<const TypeRegistry> registry_;
-  std::unordered_map<std::string, std::filesystem::path> byKey_;  // guid and address
+  std::unordered_map<std::string, std::filesystem::path> byKey_;   // guid and address
   std::unordered_map<std::string, std::filesystem::path> models_;  // by relative path
   std::vector<std::string> indexProblems_;
 };

@@ -26,9 +26,9 @@ struct MeshData {
   std::vector<Color> colors;           // empty, or one per position
   std::vector<std::uint32_t> indices;  // three per triangle
   // Skinned and normal-mapped meshes (models) also carry these.
-  std::vector<Vector4> tangents;         // empty, or one per position; w is the handedness
-  std::vector<BoneWeight> boneWeights;   // empty, or one per position
-  std::vector<Matrix4x4> bindposes;      // mesh space to each bone's space, by bone index
+  std::vector<Vector4> tangents;        // empty, or one per position; w is the handedness
+  std::vector<BoneWeight> boneWeights;  // empty, or one per position
+  std::vector<Matrix4x4> bindposes;     // mesh space to each bone's space, by bone index
 
   std::size_t vertexCount() const { return positions.size(); }
   std::size_t triangleCount() const { return indices.size() / 3; }

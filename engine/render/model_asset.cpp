@@ -68,7 +68,8 @@ std::unique_ptr<Material> MakeMaterial(const ModelData::Material& m, Texture* te
   material->SetColor(m.baseColor);
   if (texture) material->SetMainTexture(Ref<Texture>(texture));
   material->SetColor("_EmissionColor", m.emissive);
-  if (m.alphaMode == ModelData::AlphaMode::Blend) material->renderQueue = Material::kTransparentQueue;
+  if (m.alphaMode == ModelData::AlphaMode::Blend)
+    material->renderQueue = Material::kTransparentQueue;
   if (m.alphaMode == ModelData::AlphaMode::Mask) material->SetFloat("_Cutoff", m.alphaCutoff);
   if (m.doubleSided) material->SetFloat("_Cull", 0);
   return material;
@@ -90,8 +91,9 @@ std::string_view ModelKeyOf(std::string_view key) {
 bool IsModelName(std::string_view path) {
   auto endsWith = [&](std::string_view suffix) {
     return path.size() >= suffix.size() &&
-           std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+           std::equal(
+               suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
+               [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
   };
   return endsWith(".glb") || endsWith(".gltf");
 }
@@ -104,7 +106,8 @@ SceneTemplate* AddModelAssets(World& world, const TypeRegistry& registry, const 
     return nullptr;
   }
   AssetDatabase& assets = world.assets();
-  if ((!guid.empty() && assets.FindByGuid(guid)) || (!address.empty() && assets.FindByAddress(address))) {
+  if ((!guid.empty() && assets.FindByGuid(guid)) ||
+      (!address.empty() && assets.FindByAddress(address))) {
     error = "its guid or address is already in use";
     return nullptr;
   }
@@ -125,7 +128,8 @@ SceneTemplate* AddModelAssets(World& world, const TypeRegistry& registry, const 
   std::vector<std::string> materialKeys;
   for (std::size_t i = 0; i < model.materials.size(); ++i) {
     const ModelData::Material& m = model.materials[i];
-    Texture* texture = m.baseColorTexture >= 0 ? textures[static_cast<std::size_t>(m.baseColorTexture)] : nullptr;
+    Texture* texture =
+        m.baseColorTexture >= 0 ? textures[static_cast<std::size_t>(m.baseColorTexture)] : nullptr;
     const std::string suffix = "materials/" + std::to_string(i);
     if (!parts.Add(MakeMaterial(m, texture), suffix, error)) return nullptr;
     materialKeys.push_back(parts.Key(suffix));
@@ -178,7 +182,8 @@ SceneTemplate* AddModelAssets(World& world, const TypeRegistry& registry, const 
                    {"parent", parentId},
                    {"transform",
                     {{"position", Vec(node.position)},
-                     {"rotation", json::array({node.rotation.x, node.rotation.y, node.rotation.z, node.rotation.w})},
+                     {"rotation", json::array({node.rotation.x, node.rotation.y, node.rotation.z,
+                                               node.rotation.w})},
                      {"scale", Vec(node.scale)}}}};
     if (node.mesh >= 0) {
       const auto& primitives = model.meshes[static_cast<std::size_t>(node.mesh)].primitives;
@@ -215,7 +220,8 @@ SceneTemplate* AddModelAssets(World& world, const TypeRegistry& registry, const 
       }
     }
     objects.push_back(object);
-    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.emplace_back(*it, static_cast<int>(id));
+    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+      stack.emplace_back(*it, static_cast<int>(id));
   }
 
   for (const ClipData& data : model.clips) {
@@ -258,8 +264,8 @@ SceneTemplate* LoadModelAsset(World& world, const TypeRegistry& registry,
     return nullptr;
   }
   const std::string stem = std::filesystem::path(name).stem().string();
-  SceneTemplate* added = AddModelAssets(world, registry, *decoded.model, stem.empty() ? "Model" : stem,
-                                        guid, address, error);
+  SceneTemplate* added = AddModelAssets(world, registry, *decoded.model,
+                                        stem.empty() ? "Model" : stem, guid, address, error);
   if (!added) error = name + ": " + error;
   return added;
 }

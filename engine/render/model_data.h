@@ -47,7 +47,7 @@ struct ModelData {
   };
   struct Skin {
     std::string name;
-    std::vector<int> joints;                  // node indices
+    std::vector<int> joints;                     // node indices
     std::vector<Matrix4x4> inverseBindMatrices;  // one per joint
   };
   struct Node {

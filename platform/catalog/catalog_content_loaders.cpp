@@ -8,11 +8,11 @@
 
 #include "engine/audio/audio_clip_loader.h"
 #include "engine/content/content_loading.h"
+#include "engine/content/scene_template.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
-#include "engine/content/scene_template.h"
 #include "engine/render/model_asset.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -157,8 +157,8 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadSprite(const CatalogEntry
 }
 
 engine::Ref<engine::Object> CatalogContentLoaders::LoadModel(const CatalogEntry& entry,
-                                                              const BundleFiles& files,
-                                                              std::string& error) {
+                                                             const BundleFiles& files,
+                                                             std::string& error) {
   for (const std::string* key : {&entry.guid, &entry.address}) {
     if (key->empty()) continue;
     if (engine::DataAsset* loaded = world_.assets().Find(*key))

@@ -16,9 +16,9 @@ namespace lumora::platform {
 // Loads what a catalog's bundles hold into the world's asset database: scenes, data assets and
 // templates through the type registry, PNG sprites (a texture and a sprite showing all of it),
 // WAV or Ogg sounds through the world's AudioDecoder service and glTF models through its
-// ModelDecoder service (a .gltf reads its other files from beside it in its bundle). A scene or asset may refer
-// by guid or address to assets of its own bundle or of the bundles it depends on: those load
-// first, in one batch. A key that is already loaded gives the asset it names.
+// ModelDecoder service (a .gltf reads its other files from beside it in its bundle). A scene or
+// asset may refer by guid or address to assets of its own bundle or of the bundles it depends on:
+// those load first, in one batch. A key that is already loaded gives the asset it names.
 class CatalogContentLoaders {
  public:
   // Sets `options.buildScene` and `options.loadAsset`; they stop working once the returned

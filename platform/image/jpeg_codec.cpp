@@ -27,7 +27,8 @@ PngResult DecodeJpeg(std::span<const std::uint8_t> bytes) {
     return result;
   }
   if (width > kMaxPngSide || height > kMaxPngSide) {
-    result.error = "the JPEG picture is larger than " + std::to_string(kMaxPngSide) + " pixels a side";
+    result.error =
+        "the JPEG picture is larger than " + std::to_string(kMaxPngSide) + " pixels a side";
     return result;
   }
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 4);

@@ -49,8 +49,8 @@ bool GltfAccessor::Open(const tinygltf::Model& model, int index, int components,
             std::to_string(buffer.size()) + " bytes)";
     return false;
   }
-  const std::size_t element = static_cast<std::size_t>(componentSize_) *
-                              static_cast<std::size_t>(components_);
+  const std::size_t element =
+      static_cast<std::size_t>(componentSize_) * static_cast<std::size_t>(components_);
   stride_ = view.byteStride != 0 ? view.byteStride : element;
   if (stride_ < element) return error = at + ": its byte stride is smaller than an element", false;
   if (count_ == 0) return true;

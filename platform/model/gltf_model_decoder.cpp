@@ -153,8 +153,8 @@ class Converter {
   Converter(const tinygltf::Model& m, ModelData& out) : m_(m), out_(out) {}
 
   bool Run(std::string& error) {
-    return Nodes(error) && Images(error) && Textures(error) && Materials(error) &&
-           Skins(error) && Meshes(error) && Animations(error);
+    return Nodes(error) && Images(error) && Textures(error) && Materials(error) && Skins(error) &&
+           Meshes(error) && Animations(error);
   }
 
  private:
@@ -197,7 +197,9 @@ class Converter {
       o.skin = node.mesh >= 0 ? node.skin : -1;
       if (node.matrix.size() == 16) {
         engine::Matrix4x4 mat;
-        for (int k = 0; k < 16; ++k) mat.m[static_cast<std::size_t>(k)] = static_cast<float>(node.matrix[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 16; ++k)
+          mat.m[static_cast<std::size_t>(k)] =
+              static_cast<float>(node.matrix[static_cast<std::size_t>(k)]);
         mat = Mirror(mat);
         o.position = {mat.at(0, 3), mat.at(1, 3), mat.at(2, 3)};
         float rot[3][3];
@@ -206,9 +208,10 @@ class Converter {
           scale[c] = std::sqrt(mat.at(0, c) * mat.at(0, c) + mat.at(1, c) * mat.at(1, c) +
                                mat.at(2, c) * mat.at(2, c));
         }
-        const float det = mat.at(0, 0) * (mat.at(1, 1) * mat.at(2, 2) - mat.at(2, 1) * mat.at(1, 2)) -
-                          mat.at(0, 1) * (mat.at(1, 0) * mat.at(2, 2) - mat.at(2, 0) * mat.at(1, 2)) +
-                          mat.at(0, 2) * (mat.at(1, 0) * mat.at(2, 1) - mat.at(2, 0) * mat.at(1, 1));
+        const float det =
+            mat.at(0, 0) * (mat.at(1, 1) * mat.at(2, 2) - mat.at(2, 1) * mat.at(1, 2)) -
+            mat.at(0, 1) * (mat.at(1, 0) * mat.at(2, 2) - mat.at(2, 0) * mat.at(1, 2)) +
+            mat.at(0, 2) * (mat.at(1, 0) * mat.at(2, 1) - mat.at(2, 0) * mat.at(1, 1));
         if (det < 0) scale[0] = -scale[0];
         for (int r = 0; r < 3; ++r) {
           for (int c = 0; c < 3; ++c) rot[r][c] = scale[c] != 0 ? mat.at(r, c) / scale[c] : 0.0f;
@@ -222,8 +225,9 @@ class Converter {
                              static_cast<float>(node.translation[2]));
         }
         if (node.rotation.size() == 4) {
-          o.rotation = Rotation(static_cast<float>(node.rotation[0]), static_cast<float>(node.rotation[1]),
-                                static_cast<float>(node.rotation[2]), static_cast<float>(node.rotation[3]));
+          o.rotation =
+              Rotation(static_cast<float>(node.rotation[0]), static_cast<float>(node.rotation[1]),
+                       static_cast<float>(node.rotation[2]), static_cast<float>(node.rotation[3]));
         }
         if (node.scale.size() == 3) {
           o.scale = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]),
@@ -238,7 +242,8 @@ class Converter {
         std::string& name = out_.nodes[static_cast<std::size_t>(s)].name;
         std::replace(name.begin(), name.end(), '/', '_');
         const std::string base = name;
-        for (int k = 1; !seen.insert(name).second; ++k) name = base + " (" + std::to_string(k) + ")";
+        for (int k = 1; !seen.insert(name).second; ++k)
+          name = base + " (" + std::to_string(k) + ")";
       }
     };
     for (const ModelData::Node& node : out_.nodes) uniquify(node.children);
@@ -276,11 +281,13 @@ class Converter {
     for (std::size_t i = 0; i < m_.images.size(); ++i) {
       const tinygltf::Image& image = m_.images[i];
       if (image.width <= 0 || image.height <= 0 ||
-          image.image.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+          image.image.size() !=
+              static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         return Fail(error, "image " + std::to_string(i) + " could not be read");
       }
       ModelData::Image& o = out_.images.emplace_back();
-      o.name = image.name.empty() ? (image.uri.empty() ? "image" + std::to_string(i) : image.uri) : image.name;
+      o.name = image.name.empty() ? (image.uri.empty() ? "image" + std::to_string(i) : image.uri)
+                                  : image.name;
       o.bitmap = engine::Bitmap(image.width, image.height);
       std::memcpy(o.bitmap.bytes(), image.image.data(), image.image.size());
     }
@@ -297,7 +304,8 @@ class Converter {
       o.image = t.source;
       if (t.sampler >= 0) {
         if (!InRange(t.sampler, m_.samplers.size())) {
-          return Fail(error, "texture " + std::to_string(i) + " names a sampler that does not exist");
+          return Fail(error,
+                      "texture " + std::to_string(i) + " names a sampler that does not exist");
         }
         const tinygltf::Sampler& s = m_.samplers[static_cast<std::size_t>(t.sampler)];
         if (s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST) o.filter = engine::FilterMode::Point;
@@ -344,14 +352,13 @@ class Converter {
       const std::string at = "skin '" + o.name + "'";
       if (skin.joints.empty()) return Fail(error, at + " has no joints");
       if (skin.joints.size() > static_cast<std::size_t>(GltfModelDecoder::kMaxBones)) {
-        return Fail(error, at + " has " + std::to_string(skin.joints.size()) +
-                               " joints; at most " + std::to_string(GltfModelDecoder::kMaxBones) +
-                               " are supported");
+        return Fail(error, at + " has " + std::to_string(skin.joints.size()) + " joints; at most " +
+                               std::to_string(GltfModelDecoder::kMaxBones) + " are supported");
       }
       for (int joint : skin.joints) {
         if (!InRange(joint, m_.nodes.size())) {
-          return Fail(error, at + " names joint node " + std::to_string(joint) +
-                                 ", which does not exist");
+          return Fail(error,
+                      at + " names joint node " + std::to_string(joint) + ", which does not exist");
         }
         o.joints.push_back(joint);
       }
@@ -379,11 +386,12 @@ class Converter {
     if (!present) return true;
     if (!a.Open(m_, it->second, 0, error)) return Fail(error, std::string(name) + ": " + error);
     if (a.components() < components || a.components() > 4) {
-      return Fail(error, std::string(name) + " has " + std::to_string(a.components()) + " components");
+      return Fail(error,
+                  std::string(name) + " has " + std::to_string(a.components()) + " components");
     }
     if (vertices != 0 && a.count() != vertices) {
-      return Fail(error, std::string(name) + " has " + std::to_string(a.count()) +
-                             " values for " + std::to_string(vertices) + " vertices");
+      return Fail(error, std::string(name) + " has " + std::to_string(a.count()) + " values for " +
+                             std::to_string(vertices) + " vertices");
     }
     return true;
   }
@@ -408,7 +416,8 @@ class Converter {
     if (!Attribute(p, "NORMAL", 3, n, nrm, has, error)) return false;
     if (has) {
       mesh.normals.resize(n);
-      for (std::size_t i = 0; i < n; ++i) mesh.normals[i] = Point(nrm.Float(i, 0), nrm.Float(i, 1), nrm.Float(i, 2));
+      for (std::size_t i = 0; i < n; ++i)
+        mesh.normals[i] = Point(nrm.Float(i, 0), nrm.Float(i, 1), nrm.Float(i, 2));
     }
     if (!Attribute(p, "TANGENT", 4, n, tan, has, error)) return false;
     if (has) {
@@ -436,7 +445,8 @@ class Converter {
         !Attribute(p, "WEIGHTS_0", 4, n, weights, hasWeights, error)) {
       return false;
     }
-    if (hasJoints != hasWeights) return Fail(error, "it has JOINTS_0 or WEIGHTS_0 without the other");
+    if (hasJoints != hasWeights)
+      return Fail(error, "it has JOINTS_0 or WEIGHTS_0 without the other");
     if (hasJoints) {
       mesh.boneWeights.resize(n);
       for (std::size_t i = 0; i < n; ++i) {
@@ -444,12 +454,15 @@ class Converter {
         float sum = 0;
         for (int k = 0; k < 4; ++k) {
           std::uint32_t bone = 0;
-          if (!joints.Unsigned(i, k, bone)) return Fail(error, "JOINTS_0 must be unsigned integers");
+          if (!joints.Unsigned(i, k, bone))
+            return Fail(error, "JOINTS_0 must be unsigned integers");
           if (bone >= static_cast<std::uint32_t>(GltfModelDecoder::kMaxBones)) {
-            return Fail(error, "JOINTS_0 names joint " + std::to_string(bone) + ", past the bone limit");
+            return Fail(error,
+                        "JOINTS_0 names joint " + std::to_string(bone) + ", past the bone limit");
           }
           w.bones[k] = static_cast<std::uint16_t>(bone);
-          w.weights[k] = std::isfinite(weights.Float(i, k)) ? std::max(weights.Float(i, k), 0.0f) : 0.0f;
+          w.weights[k] =
+              std::isfinite(weights.Float(i, k)) ? std::max(weights.Float(i, k), 0.0f) : 0.0f;
           sum += w.weights[k];
         }
         if (sum > 0) {
@@ -482,10 +495,12 @@ class Converter {
     } else if (p.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
       for (std::size_t i = 2; i < raw.size(); ++i) {
         const bool even = i % 2 == 0;
-        mesh.indices.insert(mesh.indices.end(), {raw[i - 2], even ? raw[i - 1] : raw[i], even ? raw[i] : raw[i - 1]});
+        mesh.indices.insert(mesh.indices.end(),
+                            {raw[i - 2], even ? raw[i - 1] : raw[i], even ? raw[i] : raw[i - 1]});
       }
     } else {
-      for (std::size_t i = 2; i < raw.size(); ++i) mesh.indices.insert(mesh.indices.end(), {raw[0], raw[i - 1], raw[i]});
+      for (std::size_t i = 2; i < raw.size(); ++i)
+        mesh.indices.insert(mesh.indices.end(), {raw[0], raw[i - 1], raw[i]});
     }
     return true;
   }
@@ -517,7 +532,8 @@ class Converter {
     for (std::size_t i = 0; i < out_.nodes.size(); ++i) {
       const ModelData::Node& node = out_.nodes[i];
       if (node.mesh < 0) continue;
-      for (const ModelData::Primitive& p : out_.meshes[static_cast<std::size_t>(node.mesh)].primitives) {
+      for (const ModelData::Primitive& p :
+           out_.meshes[static_cast<std::size_t>(node.mesh)].primitives) {
         if (p.mesh.boneWeights.empty()) continue;
         if (node.skin < 0) continue;  // drawn unskinned, as the file has no skeleton for it
         const std::size_t joints = out_.skins[static_cast<std::size_t>(node.skin)].joints.size();
@@ -543,7 +559,8 @@ class Converter {
       const tinygltf::Animation& anim = m_.animations[i];
       engine::ClipData& clip = out_.clips.emplace_back();
       clip.name = anim.name.empty() ? "clip" + std::to_string(i) : anim.name;
-      for (int k = 1; !names.insert(clip.name).second; ++k) clip.name = anim.name + " (" + std::to_string(k) + ")";
+      for (int k = 1; !names.insert(clip.name).second; ++k)
+        clip.name = anim.name + " (" + std::to_string(k) + ")";
       const std::string at = "animation '" + clip.name + "'";
       for (std::size_t c = 0; c < anim.channels.size(); ++c) {
         const tinygltf::AnimationChannel& ch = anim.channels[c];
@@ -562,7 +579,8 @@ class Converter {
                                  std::to_string(ch.target_node) + ", which does not exist");
         }
         if (!InRange(ch.sampler, anim.samplers.size())) {
-          return Fail(error, at + " channel " + std::to_string(c) + " names a sampler that does not exist");
+          return Fail(
+              error, at + " channel " + std::to_string(c) + " names a sampler that does not exist");
         }
         // A node outside the shown scene is never built, so nothing of it is animated.
         if (paths[static_cast<std::size_t>(ch.target_node)].empty()) continue;
@@ -571,14 +589,16 @@ class Converter {
         track.path = paths[static_cast<std::size_t>(ch.target_node)];
         track.property = property;
         track.interpolation = s.interpolation == "STEP" ? engine::TrackInterpolation::Step
-                              : s.interpolation == "CUBICSPLINE" ? engine::TrackInterpolation::CubicSpline
-                                                                  : engine::TrackInterpolation::Linear;
+                              : s.interpolation == "CUBICSPLINE"
+                                  ? engine::TrackInterpolation::CubicSpline
+                                  : engine::TrackInterpolation::Linear;
         GltfAccessor input, output;
         const int width = track.width();
         if (!input.Open(m_, s.input, 1, error) || !output.Open(m_, s.output, width, error)) {
           return Fail(error, at + " channel " + std::to_string(c) + ": " + error);
         }
-        const std::size_t perKey = track.interpolation == engine::TrackInterpolation::CubicSpline ? 3 : 1;
+        const std::size_t perKey =
+            track.interpolation == engine::TrackInterpolation::CubicSpline ? 3 : 1;
         if (input.count() == 0 || output.count() != input.count() * perKey) {
           return Fail(error, at + " channel " + std::to_string(c) + " has " +
                                  std::to_string(output.count()) + " values for " +
@@ -599,7 +619,8 @@ class Converter {
           for (int j = 0; j < width; ++j) {
             v[j] = output.Float(k, j);
             if (!std::isfinite(v[j])) {
-              return Fail(error, at + " channel " + std::to_string(c) + " has a value that is not finite");
+              return Fail(error,
+                          at + " channel " + std::to_string(c) + " has a value that is not finite");
             }
           }
           float* dst = &track.values[k * static_cast<std::size_t>(width)];

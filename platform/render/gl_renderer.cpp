@@ -350,12 +350,11 @@ void GlRenderer::DrawSkinned(engine::World& world, const engine::SkinnedMeshRend
   renderer.ComputeSkinningMatrices(bones_);
   if (pipeline_->DrawSkinned(*mesh, bones_, material)) return;
   if (!warnedSkins_.insert(renderer.instanceId()).second) return;
-  const std::string why = !mesh->skinned() ? "its mesh has no bone weights"
-                          : bones_.empty() ? "it has no bones"
-                                           : "it has " + std::to_string(bones_.size()) +
-                                                 " bones, more than the " +
-                                                 std::to_string(MeshPipeline::kMaxBones) +
-                                                 " a skinned mesh may have";
+  const std::string why =
+      !mesh->skinned() ? "its mesh has no bone weights"
+      : bones_.empty() ? "it has no bones"
+                       : "it has " + std::to_string(bones_.size()) + " bones, more than the " +
+                             std::to_string(MeshPipeline::kMaxBones) + " a skinned mesh may have";
   world.log().Error("SkinnedMeshRenderer on '" + renderer.sceneObject().name() +
                     "' is not drawn: " + why);
 }

@@ -106,7 +106,7 @@ class GlRenderer final : public engine::Renderer {
   std::unordered_map<std::uint64_t, MeshEntry> meshes_;
   std::unordered_map<std::uint64_t, TextureEntry> textures_;
   std::unordered_map<std::uint64_t, TargetEntry> targets_;
-  std::vector<engine::Matrix4x4> bones_;          // scratch of skinned draws
+  std::vector<engine::Matrix4x4> bones_;           // scratch of skinned draws
   std::unordered_set<std::uint64_t> warnedSkins_;  // renderers whose bone problem was logged
 };
 

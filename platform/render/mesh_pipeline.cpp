@@ -146,7 +146,8 @@ bool MeshPipeline::DrawSkinned(const GpuMesh& mesh, std::span<const engine::Matr
   std::array<float, 12 * kMaxBones> rows{};
   for (std::size_t b = 0; b < bones.size(); ++b) {
     for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 4; ++c) rows[b * 12 + static_cast<std::size_t>(r * 4 + c)] = bones[b].at(r, c);
+      for (int c = 0; c < 4; ++c)
+        rows[b * 12 + static_cast<std::size_t>(r * 4 + c)] = bones[b].at(r, c);
     }
   }
   glUniform1i(program_.Uniform("uSkinned"), 1);

@@ -38,7 +38,8 @@ TEST(ContentInspect, PrintsWhatTheLoaderReadAsOneObject) {
 
 TEST(ContentInspect, ARefusedFileGivesItsReason) {
   testing::TempDir dir;
-  Write(dir.path() / "broken.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": [{\"mesh\": 3}]}");
+  Write(dir.path() / "broken.gltf",
+        "{\"asset\": {\"version\": \"2.0\"}, \"nodes\": [{\"mesh\": 3}]}");
   std::string error;
   EXPECT_EQ(Inspect(dir.path() / "broken.gltf", error), "");
   EXPECT_NE(error.find("broken.gltf: node 0 names mesh 3, which does not exist"), std::string::npos)

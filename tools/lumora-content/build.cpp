@@ -268,7 +268,8 @@ std::vector<engine::ContentFile> PackagedAssets(const fs::path& root) {
 void AddBundleModels(const std::vector<BundleSpec>& bundles, const std::set<std::string>& reach,
                      const engine::TypeRegistry& registry, engine::World& world,
                      Problems& problems) {
-  engine::ProvideService<engine::ModelDecoder>(world, std::make_shared<platform::GltfModelDecoder>());
+  engine::ProvideService<engine::ModelDecoder>(world,
+                                               std::make_shared<platform::GltfModelDecoder>());
   for (const auto& bundle : bundles) {
     if (!reach.count(bundle.id)) continue;
     for (const auto& f : bundle.files) {
@@ -286,9 +287,9 @@ void AddBundleModels(const std::vector<BundleSpec>& bundles, const std::set<std:
         return false;
       };
       std::string error;
-      if (!engine::LoadModelAsset(world, registry, std::as_bytes(std::span(f.text.data(), f.text.size())),
-                                  "catalog/" + f.entry.path, f.entry.guid, f.entry.address, beside,
-                                  error)) {
+      if (!engine::LoadModelAsset(
+              world, registry, std::as_bytes(std::span(f.text.data(), f.text.size())),
+              "catalog/" + f.entry.path, f.entry.guid, f.entry.address, beside, error)) {
         problems.Add(error);
       }
     }

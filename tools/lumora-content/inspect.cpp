@@ -32,7 +32,8 @@ std::string Inspect(const std::filesystem::path& file, std::string& error) {
     for (const auto& p : mesh.primitives) vertices += p.mesh.vertexCount();
   }
   nlohmann::json skins = nlohmann::json::array();
-  for (const auto& skin : model.skins) skins.push_back({{"name", skin.name}, {"joints", skin.joints.size()}});
+  for (const auto& skin : model.skins)
+    skins.push_back({{"name", skin.name}, {"joints", skin.joints.size()}});
   nlohmann::json animations = nlohmann::json::array();
   for (const auto& clip : model.clips) {
     // Key times are floats: printed to the microsecond, 1.2 reads as 1.2.

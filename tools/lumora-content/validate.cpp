@@ -49,7 +49,8 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
   engine::RegisterEngineTypes(registry);
   RegisterAppTypes(registry);
   engine::World world;
-  engine::ProvideService<engine::ModelDecoder>(world, std::make_shared<platform::GltfModelDecoder>());
+  engine::ProvideService<engine::ModelDecoder>(world,
+                                               std::make_shared<platform::GltfModelDecoder>());
   std::vector<std::string> problems;
   std::vector<engine::ContentFile> assets;
   std::vector<engine::ContentFile> scenes;

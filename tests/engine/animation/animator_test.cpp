@@ -34,7 +34,9 @@ AnimatorTransition On(std::string to, std::vector<AnimatorCondition> conditions,
   return t;
 }
 
-AnimatorCondition If(std::string parameter) { return {std::move(parameter), AnimatorConditionMode::If, 0}; }
+AnimatorCondition If(std::string parameter) {
+  return {std::move(parameter), AnimatorConditionMode::If, 0};
+}
 
 // An animator on "Rig" moving its child "Box" along x: state "Ramp" goes 0 -> 1 in a second,
 // state "High" holds 10; "Low" holds -10.
@@ -59,8 +61,8 @@ struct AnimatorFixture : ::testing::Test {
     if (controller.layers.empty()) {
       AnimatorLayer layer;
       layer.name = "Base";
-      layer.states = {{"Ramp", &ramp, 1, true, {}}, {"High", &high, 1, true, {}},
-                      {"Low", &low, 1, true, {}}};
+      layer.states = {
+          {"Ramp", &ramp, 1, true, {}}, {"High", &high, 1, true, {}}, {"Low", &low, 1, true, {}}};
       controller.layers.push_back(std::move(layer));
     }
     return controller.layers[0];
@@ -178,15 +180,36 @@ TEST_F(AnimatorFixture, ConditionsOnBoolsIntsAndFloats) {
     bool moves;
   };
   const std::vector<Case> cases = {
-      {"bool true", {"On", AnimatorConditionMode::If, 0}, [](Animator& a) { a.SetBool("On", true); }, true},
+      {"bool true",
+       {"On", AnimatorConditionMode::If, 0},
+       [](Animator& a) { a.SetBool("On", true); },
+       true},
       {"bool false", {"On", AnimatorConditionMode::If, 0}, [](Animator&) {}, false},
       {"bool not", {"On", AnimatorConditionMode::IfNot, 0}, [](Animator&) {}, true},
-      {"int equal", {"Count", AnimatorConditionMode::Equals, 3}, [](Animator& a) { a.SetInteger("Count", 3); }, true},
-      {"int unequal", {"Count", AnimatorConditionMode::Equals, 3}, [](Animator& a) { a.SetInteger("Count", 2); }, false},
-      {"int not equal", {"Count", AnimatorConditionMode::NotEqual, 3}, [](Animator& a) { a.SetInteger("Count", 2); }, true},
-      {"int greater", {"Count", AnimatorConditionMode::Greater, 3}, [](Animator& a) { a.SetInteger("Count", 3); }, false},
-      {"float greater", {"Speed", AnimatorConditionMode::Greater, 0.5f}, [](Animator& a) { a.SetFloat("Speed", 0.6f); }, true},
-      {"float less", {"Speed", AnimatorConditionMode::Less, 0.5f}, [](Animator& a) { a.SetFloat("Speed", 0.6f); }, false},
+      {"int equal",
+       {"Count", AnimatorConditionMode::Equals, 3},
+       [](Animator& a) { a.SetInteger("Count", 3); },
+       true},
+      {"int unequal",
+       {"Count", AnimatorConditionMode::Equals, 3},
+       [](Animator& a) { a.SetInteger("Count", 2); },
+       false},
+      {"int not equal",
+       {"Count", AnimatorConditionMode::NotEqual, 3},
+       [](Animator& a) { a.SetInteger("Count", 2); },
+       true},
+      {"int greater",
+       {"Count", AnimatorConditionMode::Greater, 3},
+       [](Animator& a) { a.SetInteger("Count", 3); },
+       false},
+      {"float greater",
+       {"Speed", AnimatorConditionMode::Greater, 0.5f},
+       [](Animator& a) { a.SetFloat("Speed", 0.6f); },
+       true},
+      {"float less",
+       {"Speed", AnimatorConditionMode::Less, 0.5f},
+       [](Animator& a) { a.SetFloat("Speed", 0.6f); },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,8 +299,8 @@ TEST_F(AnimatorFixture, EventsFireOncePerPassEvenAcrossALongFrame) {
   world.SetMaximumDeltaTime(10);
   runner.SetDelta(2.5);  // one frame over [1, 3.5): two loops and a half
   runner.RunFrame();
-  EXPECT_EQ(probe.calls, (std::vector<std::string>{"start", "left", "start", "left", "start",
-                                                   "left", "start"}));
+  EXPECT_EQ(probe.calls,
+            (std::vector<std::string>{"start", "left", "start", "left", "start", "left", "start"}));
   EXPECT_EQ(raised.size(), probe.calls.size());
   runner.SetDelta(0.125);
   runner.RunFrame();  // [3.5, 3.625): the half-way event of the fourth loop
@@ -319,8 +342,8 @@ TEST(AnimatorController, NamesWhatIsWrongWithTheGraph) {
 
   // None of them fires: not every frame, not on a float read as a bool.
   controller.layers[0].states.push_back({"Run", {}, 1, true, {}});
-  controller.layers[0].states[0].transitions = {On("Run", {}),
-                                                On("Run", {{"Speed", AnimatorConditionMode::If, 0}})};
+  controller.layers[0].states[0].transitions = {
+      On("Run", {}), On("Run", {{"Speed", AnimatorConditionMode::If, 0}})};
   auto& animator = runner.world().CreateObject("Runner").AddComponent<Animator>();
   animator.controller = &controller;
   animator.SetFloat("Speed", 1);

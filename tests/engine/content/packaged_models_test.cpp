@@ -26,7 +26,8 @@ class FakeModelDecoder final : public ModelDecoder {
     model.roots = {0};
     ClipData clip;
     clip.name = "Spin";
-    clip.tracks.push_back({"Top", TrackProperty::Scale, TrackInterpolation::Linear, {0, 2}, {1, 1, 1, 2, 2, 2}});
+    clip.tracks.push_back(
+        {"Top", TrackProperty::Scale, TrackInterpolation::Linear, {0, 2}, {1, 1, 1, 2, 2, 2}});
     model.clips.push_back(clip);
     result.model = std::move(model);
     return result;
@@ -35,7 +36,9 @@ class FakeModelDecoder final : public ModelDecoder {
 
 class PackagedModelsTest : public ContentTest {
  protected:
-  PackagedModelsTest() { ProvideService<ModelDecoder>(world, std::make_shared<FakeModelDecoder>()); }
+  PackagedModelsTest() {
+    ProvideService<ModelDecoder>(world, std::make_shared<FakeModelDecoder>());
+  }
   void Stage(const std::string& modelBytes) {
     Write("models/spinner.glb", modelBytes);
     Write("spinner.asset.json", R"({"type": "AnimatorController", "address": "spinner",

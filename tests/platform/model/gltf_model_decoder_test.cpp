@@ -47,7 +47,8 @@ struct ModelFixture : ::testing::Test {
   }
   engine::SceneTemplate* Load(const std::vector<std::byte>& bytes, const std::string& name,
                               std::string& error) {
-    return engine::LoadModelAsset(world, *registry, bytes, name, "", "models/" + name, reader, error);
+    return engine::LoadModelAsset(world, *registry, bytes, name, "", "models/" + name, reader,
+                                  error);
   }
 };
 
@@ -111,7 +112,7 @@ TEST_F(ModelFixture, TheCharacterLoadsAsATemplate) {
     materials[skinned->sharedMaterial->name()] = skinned->sharedMaterial.Get();
   }
   EXPECT_EQ(triangles, 6880u);
-  EXPECT_NEAR(low.y, 0.0f, 0.01f);   // soles on the ground
+  EXPECT_NEAR(low.y, 0.0f, 0.01f);     // soles on the ground
   EXPECT_NEAR(high.y, 1.82f, 0.01f);   // the top of the hair
   EXPECT_NEAR(low.x, -high.x, 0.01f);  // symmetric
   EXPECT_NEAR(high.x, 0.29f, 0.01f);   // the hands
@@ -133,8 +134,10 @@ TEST_F(ModelFixture, TheCharacterLoadsAsATemplate) {
     const char* name;
     float length;
   };
-  for (const ClipCase& c : {ClipCase{"Idle", 2.0f}, ClipCase{"Wave", 2.0f}, ClipCase{"Jump", 1.2f}}) {
-    auto* clip = dynamic_cast<engine::AnimationClip*>(world.assets().Find(std::string("models/character.glb/clips/") + c.name));
+  for (const ClipCase& c :
+       {ClipCase{"Idle", 2.0f}, ClipCase{"Wave", 2.0f}, ClipCase{"Jump", 1.2f}}) {
+    auto* clip = dynamic_cast<engine::AnimationClip*>(
+        world.assets().Find(std::string("models/character.glb/clips/") + c.name));
     ASSERT_TRUE(clip) << c.name;
     EXPECT_NEAR(clip->length(), c.length, 1e-4f) << c.name;
     EXPECT_EQ(clip->tracks.size(), 60u) << "translation, rotation and scale of each bone";
@@ -190,7 +193,8 @@ TEST_F(ModelFixture, BadFilesAreRefusedWithTheirReason) {
          g.doc["buffers"][0]["byteLength"] = 208;
        }),
        "not a glTF 2.0 file"},
-      {"view past its buffer", broken([](TinyGltf& g) { g.doc["bufferViews"][6]["byteLength"] = 64; }),
+      {"view past its buffer",
+       broken([](TinyGltf& g) { g.doc["bufferViews"][6]["byteLength"] = 64; }),
        "its buffer view reaches past the end of its buffer"},
       {"accessor past its view", broken([](TinyGltf& g) { g.doc["accessors"][0]["count"] = 4; }),
        "accessor 0 reads past the end of its buffer view"},
@@ -247,7 +251,8 @@ TEST_F(ModelFixture, AKeyInUseLeavesNothingBehind) {
   world.assets().Create<engine::Material>("taken", "", "models/tri.gltf/clips/Turn");
   const std::size_t before = world.assets().size();
   EXPECT_FALSE(Load(gltf.Bytes(), "tri.gltf", error));
-  EXPECT_NE(error.find("'models/tri.gltf/clips/Turn' is already in use"), std::string::npos) << error;
+  EXPECT_NE(error.find("'models/tri.gltf/clips/Turn' is already in use"), std::string::npos)
+      << error;
   EXPECT_EQ(world.assets().size(), before);
   EXPECT_FALSE(world.assets().Find("models/tri.gltf/meshes/0/0/skin0"));
 }

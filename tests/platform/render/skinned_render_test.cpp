@@ -47,9 +47,9 @@ class SkinnedRenderTest : public ::testing::Test {
 
   SceneObject& Character(const std::string& clip, float normalizedTime) {
     std::string error;
-    engine::SceneTemplate* model = engine::LoadModelAsset(
-        world, registry, testing::ReadModelFile("character.glb"), "character.glb", "",
-        "models/character", {}, error);
+    engine::SceneTemplate* model =
+        engine::LoadModelAsset(world, registry, testing::ReadModelFile("character.glb"),
+                               "character.glb", "", "models/character", {}, error);
     if (!model) throw std::runtime_error(error);
     auto& controller = world.assets().Create<engine::AnimatorController>("figure");
     engine::AnimatorLayer layer;
@@ -57,7 +57,9 @@ class SkinnedRenderTest : public ::testing::Test {
     layer.states.push_back({clip,
                             dynamic_cast<engine::AnimationClip*>(
                                 world.assets().Find("models/character/clips/" + clip)),
-                            1, true, {}});
+                            1,
+                            true,
+                            {}});
     controller.layers.push_back(layer);
     SceneObject& root = engine::Instantiate(*model, static_cast<SceneObject*>(nullptr));
     auto* animator = root.GetComponent<engine::Animator>();
