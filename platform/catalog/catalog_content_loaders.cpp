@@ -80,14 +80,18 @@ bool CatalogContentLoaders::BuildScene(const CatalogEntry& entry, const BundleFi
   return built;
 }
 
+engine::DataAsset* CatalogContentLoaders::FindLoaded(const CatalogEntry& entry) const {
+  for (const std::string* key : {&entry.guid, &entry.address}) {
+    if (key->empty()) continue;
+    if (engine::DataAsset* loaded = world_.assets().Find(*key)) return loaded;
+  }
+  return nullptr;
+}
+
 engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(const CatalogEntry& entry,
                                                              const BundleFiles& files,
                                                              std::string& error) {
-  for (const std::string* key : {&entry.guid, &entry.address}) {
-    if (key->empty()) continue;
-    if (engine::DataAsset* loaded = world_.assets().Find(*key))
-      return engine::Ref<engine::Object>(loaded);
-  }
+  if (engine::DataAsset* loaded = FindLoaded(entry)) return engine::Ref<engine::Object>(loaded);
   if (entry.type == "asset" || entry.type == "template") return LoadDataAsset(entry, files, error);
   if (entry.type == "model") return LoadModel(entry, files, error);
   const auto bytes = files.Read(entry);
@@ -159,11 +163,7 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadSprite(const CatalogEntry
 engine::Ref<engine::Object> CatalogContentLoaders::LoadModel(const CatalogEntry& entry,
                                                              const BundleFiles& files,
                                                              std::string& error) {
-  for (const std::string* key : {&entry.guid, &entry.address}) {
-    if (key->empty()) continue;
-    if (engine::DataAsset* loaded = world_.assets().Find(*key))
-      return engine::Ref<engine::Object>(loaded);
-  }
+  if (engine::DataAsset* loaded = FindLoaded(entry)) return engine::Ref<engine::Object>(loaded);
   const auto bytes = files.Read(entry);
   if (!bytes) return error = NameOf(entry) + ": $: the bundle has no such file", nullptr;
   const std::string folder = std::filesystem::path(entry.path).parent_path().generic_string();

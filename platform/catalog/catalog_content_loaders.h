@@ -36,6 +36,8 @@ class CatalogContentLoaders {
                                         std::string& error);
 
  private:
+  // What the entry's guid or address names already, if anything.
+  engine::DataAsset* FindLoaded(const CatalogEntry& entry) const;
   engine::Ref<engine::Object> LoadDataAsset(const CatalogEntry& entry, const BundleFiles& files,
                                             std::string& error);
   engine::Ref<engine::Object> LoadSprite(const CatalogEntry& entry, std::string_view bytes,
