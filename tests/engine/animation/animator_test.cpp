@@ -13,6 +13,9 @@
 #include "engine/content/type_builder.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/frame_runner.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
 
 namespace lumora::engine {
 namespace {
@@ -319,6 +322,56 @@ TEST_F(AnimatorFixture, AnEventOfAClipThatDoesNotLoopFiresOnce) {
   runner.RunFrames(30);
   EXPECT_EQ(fired, 1);
   EXPECT_FLOAT_EQ(x(), 1) << "held at its last key";
+}
+
+// Every kind of curve property reaches its target: a clip holding the value 0.25 (and 1 for
+// the active flag) leaves exactly that in the field.
+TEST_F(AnimatorFixture, CurvesDriveTransformsMaterialsUiFieldsAndActiveFlags) {
+  struct Case {
+    const char* property;
+    std::function<void(SceneObject&)> setUp;
+    std::function<float(SceneObject&)> read;
+  };
+  auto renderer = [](SceneObject& o) -> MeshRenderer& { return *o.GetComponent<MeshRenderer>(); };
+  const std::vector<Case> cases = {
+      {"position.y", {}, [](SceneObject& o) { return o.transform().localPosition().y; }},
+      {"rotation.z", {}, [](SceneObject& o) { return o.transform().localEulerAngles().z; }},
+      {"scale.z", {}, [](SceneObject& o) { return o.transform().localScale().z; }},
+      {"material._Fill", [](SceneObject& o) { o.AddComponent<MeshRenderer>(); },
+       [&](SceneObject& o) { return renderer(o).material().GetFloat("_Fill"); }},
+      {"material._Color.g", [](SceneObject& o) { o.AddComponent<MeshRenderer>(); },
+       [&](SceneObject& o) { return renderer(o).material().color().g; }},
+      {"alpha", [](SceneObject& o) { o.AddComponent<CanvasGroup>(); },
+       [](SceneObject& o) { return o.GetComponent<CanvasGroup>()->alpha; }},
+      {"alpha", [](SceneObject& o) { o.AddComponent<Image>(); },
+       [](SceneObject& o) { return o.GetComponent<Image>()->color.a; }},
+      {"color.b", [](SceneObject& o) { o.AddComponent<Image>(); },
+       [](SceneObject& o) { return o.GetComponent<Image>()->color.b; }},
+      {"fill", [](SceneObject& o) { o.AddComponent<Image>(); },
+       [](SceneObject& o) { return o.GetComponent<Image>()->fillAmount(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    SceneObject& owner = world.CreateObject("Owner");
+    SceneObject& target = world.CreateObject("Target", &owner);
+    SceneObject& other = world.CreateObject("Other", &owner);
+    if (c.setUp) c.setUp(target);
+    auto& clip = assets.Create<AnimationClip>();
+    clip.curves = {{"Target", c.property, AnimationCurve::Constant(0, 1, 0.25f)},
+                   {"Other", "active", AnimationCurve::Constant(0, 1, 0)},
+                   {"Missing/Child", "position.x", AnimationCurve::Constant(0, 1, 3)}};
+    clip.Refresh();
+    auto& local = assets.Create<AnimatorController>();
+    AnimatorLayer layer;
+    layer.states = {{"Only", &clip, 1, true, {}}};
+    local.layers.push_back(layer);
+    auto& animator = owner.AddComponent<Animator>();
+    animator.controller = &local;
+    runner.RunFrame();
+    EXPECT_NEAR(c.read(target), 0.25f, 1e-4f);
+    EXPECT_FALSE(other.activeSelf());
+    world.Destroy(owner);
+  }
 }
 
 TEST(AnimatorController, NamesWhatIsWrongWithTheGraph) {
