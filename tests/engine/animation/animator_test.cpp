@@ -28,6 +28,15 @@ class EventProbe : public Component {
   static void Describe(TypeBuilder<EventProbe>& t) { t.method("Footstep", &EventProbe::Footstep); }
 };
 
+// What the box's x was in Update and in LateUpdate of the last frame.
+class OrderProbe : public Component {
+ public:
+  Ref<SceneObject> box;
+  float inUpdate = -1, inLateUpdate = -1;
+  void Update() override { inUpdate = box->transform().localPosition().x; }
+  void LateUpdate() override { inLateUpdate = box->transform().localPosition().x; }
+};
+
 AnimatorTransition On(std::string to, std::vector<AnimatorCondition> conditions,
                       float duration = 0) {
   AnimatorTransition t;
@@ -255,6 +264,15 @@ TEST_F(AnimatorFixture, PlayJumpsToANormalizedTime) {
   animator.Play("High", 0, 0);
   EXPECT_EQ(current(animator), "High");
   EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+}
+
+TEST_F(AnimatorFixture, AnimatorsStepAfterUpdateAndBeforeLateUpdate) {
+  auto& probe = world.CreateObject("Probe").AddComponent<OrderProbe>();
+  probe.box = &box;
+  Start();
+  runner.RunFrames(2);
+  EXPECT_NEAR(probe.inUpdate, 0.1f, 1e-5f) << "Update sees the last frame's pose";
+  EXPECT_NEAR(probe.inLateUpdate, 0.2f, 1e-5f) << "LateUpdate sees this frame's";
 }
 
 TEST_F(AnimatorFixture, SpeedScalesTheAnimatorAndTheState) {

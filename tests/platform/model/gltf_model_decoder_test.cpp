@@ -20,6 +20,11 @@
 #include "engine/render/model_asset.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "gltf_fixture.h"
+#include "platform/image/png_codec.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace lumora::platform {
 namespace {
@@ -162,6 +167,49 @@ TEST_F(ModelFixture, AGltfFileTakesItsBufferFromBesideIt) {
   EXPECT_EQ(skinned->bones[0].Get(), joint);
   EXPECT_EQ(skinned->sharedMaterial->GetFloat("_Cull"), 0) << "double-sided";
   EXPECT_EQ(skinned->sharedMesh->data().positions[1], (Vector3{-1, 0, 0}));
+}
+
+TEST_F(ModelFixture, TexturesArePngFilesBesideTheModelOrEmbeddedJpegs) {
+  const engine::Bitmap orange(4, 2, {255, 128, 0, 255});
+  const std::vector<std::uint8_t> png = EncodePng(orange);
+  files["textures/orange.png"].resize(png.size());
+  std::memcpy(files["textures/orange.png"].data(), png.data(), png.size());
+  std::vector<std::uint8_t> jpeg;
+  const engine::Bitmap teal(8, 8, {0, 128, 128, 255});
+  stbi_write_jpg_to_func(
+      [](void* out, void* data, int size) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(out);
+        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data),
+                      static_cast<std::uint8_t*>(data) + size);
+      },
+      &jpeg, teal.width(), teal.height(), 4, teal.bytes(), 95);
+  TinyGltf gltf;
+  gltf.doc["images"] = {{{"uri", "textures/orange.png"}},
+                        {{"uri", "data:image/jpeg;base64," + testing::Base64(jpeg)}}};
+  gltf.doc["samplers"] = {{{"magFilter", 9728}, {"wrapS", 33071}}};
+  gltf.doc["textures"] = {{{"source", 0}, {"sampler", 0}}, {{"source", 1}}};
+  gltf.doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 1}};
+  std::string error;
+  ASSERT_TRUE(Load(gltf.Bytes(), "tex.gltf", error)) << error;
+  auto* png0 = dynamic_cast<engine::Texture*>(world.assets().Find("models/tex.gltf/textures/0"));
+  auto* jpg1 = dynamic_cast<engine::Texture*>(world.assets().Find("models/tex.gltf/textures/1"));
+  ASSERT_TRUE(png0 && jpg1);
+  EXPECT_EQ(png0->image(), orange);
+  EXPECT_EQ(png0->filterMode, engine::FilterMode::Point);
+  EXPECT_EQ(png0->wrapMode, engine::WrapMode::Clamp);
+  EXPECT_EQ(jpg1->width(), 8);
+  EXPECT_NEAR(jpg1->image().At(3, 3).g, 128, 4);
+  EXPECT_EQ(jpg1->wrapMode, engine::WrapMode::Repeat);
+  auto* material =
+      dynamic_cast<engine::Material*>(world.assets().Find("models/tex.gltf/materials/0"));
+  ASSERT_TRUE(material);
+  EXPECT_EQ(material->mainTexture().Get(), jpg1);
+
+  gltf.doc["images"][0]["uri"] = "textures/missing.png";
+  EXPECT_FALSE(Load(gltf.Bytes(), "tex2.gltf", error));
+  EXPECT_NE(error.find("refers to a file it does not have: 'textures/missing.png'"),
+            std::string::npos)
+      << error;
 }
 
 // Every bad file is refused whole, with the file and the reason, and leaves no asset behind.
