@@ -438,7 +438,7 @@ int Animator::SlotForCurve(const ClipCurve& curve) {
 }
 
 const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
-  auto it = bindings_.find(&clip);
+  auto it = bindings_.find(clip.instanceId());
   if (it != bindings_.end() && it->second.trackSlots.size() == clip.tracks.size() &&
       it->second.curveSlots.size() == clip.curves.size()) {
     return it->second;
@@ -450,7 +450,7 @@ const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
         SlotFor(track.path, kKinds[static_cast<int>(track.property)], 0, {}));
   }
   for (const ClipCurve& curve : clip.curves) binding.curveSlots.push_back(SlotForCurve(curve));
-  return bindings_[&clip] = std::move(binding);
+  return bindings_[clip.instanceId()] = std::move(binding);
 }
 
 // ---- pose ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -142,7 +143,8 @@ class Animator : public Component {
   std::unordered_map<std::string, Parameter> parameters_;
   std::vector<Slot> slots_;
   std::unordered_map<std::string, int> slotIndex_;
-  std::unordered_map<const AnimationClip*, ClipBinding> bindings_;
+  // By the clip's instance id, which no later clip reuses.
+  std::unordered_map<std::uint64_t, ClipBinding> bindings_;
   // Scratch of the pose step, kept to avoid allocating each frame: four numbers a slot.
   std::vector<float> layerValues_, layerWeights_, poseValues_;
   std::vector<char> poseSet_;
