@@ -3,6 +3,7 @@
 #include "content_fixture.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/content/scene_template.h"
 #include "engine/core/services.h"
 #include "engine/render/model_decoder.h"
@@ -78,6 +79,57 @@ TEST_F(PackagedModelsTest, ABrokenModelFailsWhatRefersToItWithItsReason) {
   std::string error;
   EXPECT_FALSE(content->LoadAsset(world.assets(), "models/spinner.glb/clips/Spin", error));
   EXPECT_EQ(error, "models/spinner.glb: broken on purpose");
+}
+
+}  // namespace
+}  // namespace lumora::engine::testing
+
+namespace lumora::engine::testing {
+namespace {
+
+// The clip and controller files as the content format documents them.
+TEST_F(ContentTest, AuthoredClipsAndControllersLoadFromTheirFiles) {
+  Write("clips/pop.asset.json", R"({ "type": "AnimationClip", "address": "clips/badge-pop",
+    "fields": { "length": 0.5,
+      "curves": [
+        { "path": "Badge", "property": "scale.x", "curve": [[0, 0], [0.3, 1.2], [0.5, 1]] },
+        { "path": "Badge/Label", "property": "alpha", "curve": [[0, 0], [0.5, 1]] } ],
+      "events": [ { "time": 0.3, "function": "PlayPopSound", "parameter": "" } ] } })");
+  Write("animator.asset.json", R"({ "type": "AnimatorController", "address": "badge/animator",
+    "fields": {
+      "parameters": [ { "name": "Home", "type": "Trigger" },
+                      { "name": "Speed", "type": "Float", "defaultFloat": 1 } ],
+      "layers": [ { "name": "Base", "defaultState": "Idle",
+        "states": [
+          { "name": "Idle", "clip": {"asset": "clips/badge-pop"},
+            "transitions": [ { "destination": "Spin", "hasExitTime": true, "exitTime": 0.9,
+                               "duration": 0.25,
+                               "conditions": [ { "parameter": "Speed", "mode": "Greater",
+                                                 "threshold": 2 } ] } ] },
+          { "name": "Spin", "clip": {"asset": "clips/badge-pop"}, "speed": 2, "loop": false } ],
+        "anyStateTransitions": [ { "destination": "Idle", "duration": 0.1,
+                                   "conditions": [ { "parameter": "Home", "mode": "If" } ] } ] } ] } })");
+  Mount();
+  LogCapture log(world.log());
+  std::string error;
+  ASSERT_TRUE(content->LoadAsset(world.assets(), "badge/animator", error)) << error;
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "a sound graph logs nothing";
+  auto* clip = dynamic_cast<AnimationClip*>(world.assets().Find("clips/badge-pop"));
+  ASSERT_TRUE(clip);
+  EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+  ASSERT_EQ(clip->curves.size(), 2u);
+  EXPECT_FLOAT_EQ(clip->curves[0].curve.Evaluate(0.3f), 1.2f);
+  ASSERT_EQ(clip->events.size(), 1u);
+  EXPECT_EQ(clip->events[0].function, "PlayPopSound");
+  auto* controller = dynamic_cast<AnimatorController*>(world.assets().Find("badge/animator"));
+  ASSERT_TRUE(controller);
+  ASSERT_EQ(controller->layers.size(), 1u);
+  const AnimatorLayer& layer = controller->layers[0];
+  EXPECT_EQ(layer.states[1].speed, 2);
+  EXPECT_FALSE(layer.states[1].loop);
+  EXPECT_EQ(layer.states[0].transitions[0].conditions[0].mode, AnimatorConditionMode::Greater);
+  EXPECT_EQ(layer.anyStateTransitions[0].destination, "Idle");
+  EXPECT_EQ(controller->parameters[1].type, AnimatorParameterType::Float);
 }
 
 }  // namespace
