@@ -104,8 +104,12 @@ int Animator::GetInteger(const std::string& name) const {
 
 bool Animator::Prepare() {
   const AnimatorController* c = controller.Get();
-  if (c == prepared_) return c != nullptr;
+  // By id as well as by address: a new controller may live where a destroyed one did; and
+  // code may have changed the layers since.
+  const std::uint64_t id = c ? c->instanceId() : 0;
+  if (id == preparedId_ && (!c || c->layers.size() == layers_.size())) return c != nullptr;
   prepared_ = c;
+  preparedId_ = id;
   layers_.clear();
   parameters_.clear();
   bindings_.clear();
@@ -125,18 +129,24 @@ bool Animator::Prepare() {
   return true;
 }
 
+const AnimatorController* Animator::Live() const {
+  const AnimatorController* c = controller.Get();
+  return c && c == prepared_ && c->instanceId() == preparedId_ ? c : nullptr;
+}
+
 const AnimatorState* Animator::StateOf(int layer, int state) const {
-  if (!prepared_ || layer < 0 || layer >= static_cast<int>(prepared_->layers.size()))
-    return nullptr;
-  const auto& states = prepared_->layers[static_cast<std::size_t>(layer)].states;
+  const AnimatorController* c = Live();
+  if (!c || layer < 0 || layer >= static_cast<int>(c->layers.size())) return nullptr;
+  const auto& states = c->layers[static_cast<std::size_t>(layer)].states;
   return state >= 0 && state < static_cast<int>(states.size())
              ? &states[static_cast<std::size_t>(state)]
              : nullptr;
 }
 
 int Animator::FindState(int layer, std::string_view name) const {
-  if (!prepared_ || layer < 0 || layer >= static_cast<int>(prepared_->layers.size())) return -1;
-  const auto& states = prepared_->layers[static_cast<std::size_t>(layer)].states;
+  const AnimatorController* c = Live();
+  if (!c || layer < 0 || layer >= static_cast<int>(c->layers.size())) return -1;
+  const auto& states = c->layers[static_cast<std::size_t>(layer)].states;
   for (std::size_t i = 0; i < states.size(); ++i) {
     if (states[i].name == name) return static_cast<int>(i);
   }
@@ -314,46 +324,49 @@ void Animator::Advance(int layer, Playback& p, float delta) {
 
 void Animator::FireEvents(const AnimatorState& state, float t0, float t1) {
   if (!state.clip || state.clip->events.empty() || !(t1 > t0)) return;
-  // Copied: a receiver may change the clip or destroy this animator.
-  const std::vector<AnimationEvent> events = state.clip->events;
   const float length = LengthOf(&state);
-  Ref<Animator> self(this);
   // Each event fires once for every pass of its time in [t0, t1): a long frame that spans
   // several loops fires it once per loop, in time order.
   const long long first = state.loop ? static_cast<long long>(std::floor(t0 / length)) : 0;
   const long long last = state.loop ? static_cast<long long>(std::floor(t1 / length)) : 0;
   for (long long k = first; k <= last; ++k) {
-    for (const AnimationEvent& e : events) {
+    for (const AnimationEvent& e : state.clip->events) {
       const float at = e.time + static_cast<float>(k) * length;
-      if (at < t0 || at >= t1) continue;
-      if (!self || isDestroyPending()) return;
-      const bool received = world().DeliverMessage(sceneObject(), e.function, e.parameter);
-      if (!received && !OnAnimationEvent.HasListeners()) {
-        log().Warning("AnimationEvent '" + e.function + "' on '" + sceneObject().name() +
-                      "' has no receiver");
-      }
-      OnAnimationEvent.Raise(e);
+      if (at >= t0 && at < t1) dueEvents_.push_back(e);
     }
+  }
+}
+
+void Animator::DeliverEvents() {
+  // Delivered once the step is over: a receiver may change the controller, play another state
+  // or destroy this animator without pulling the step's state from under it.
+  std::vector<AnimationEvent> due;
+  due.swap(dueEvents_);
+  Ref<Animator> self(this);
+  for (const AnimationEvent& e : due) {
+    if (!self || isDestroyPending()) return;
+    const bool received = world().DeliverMessage(sceneObject(), e.function, e.parameter);
+    if (!received && !OnAnimationEvent.HasListeners()) {
+      log().Warning("AnimationEvent '" + e.function + "' on '" + sceneObject().name() +
+                    "' has no receiver");
+    }
+    OnAnimationEvent.Raise(e);
   }
 }
 
 void Animator::Step(float deltaTime) {
   if (!Prepare()) return;
-  Ref<Animator> self(this);
   const float delta = deltaTime * speed;
-  for (int layer = 0; layer < layerCount() && self; ++layer) {
+  for (int layer = 0; layer < layerCount(); ++layer) {
     LayerRun& run = layers_[static_cast<std::size_t>(layer)];
     if (!run.inTransition) {
       const float n0 = Normalized(layer, run.current);
       Advance(layer, run.current, delta);
-      if (!self) return;
       const float n1 = Normalized(layer, run.current);
       if (const AnimatorTransition* t = ChooseTransition(layer, n0, n1)) StartTransition(layer, *t);
     } else {
       Advance(layer, run.current, delta);
-      if (!self) return;
       Advance(layer, run.next, delta);
-      if (!self) return;
       run.transitionTime += delta;
       if (run.transitionTime >= run.transitionDuration) {
         run.current = run.next;
@@ -362,7 +375,8 @@ void Animator::Step(float deltaTime) {
       }
     }
   }
-  if (self) ApplyPose();
+  ApplyPose();
+  DeliverEvents();
 }
 
 // ---- binding -------------------------------------------------------------------------------

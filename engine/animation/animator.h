@@ -118,6 +118,8 @@ class Animator : public Component {
   // Content calls Play with a state name only.
   void PlayAuthored(const std::string& state) { Play(state); }
   bool Prepare();
+  // The prepared controller while it is the one set and alive; null otherwise.
+  const AnimatorController* Live() const;
   const AnimatorState* StateOf(int layer, int state) const;
   int FindState(int layer, std::string_view name) const;
   float LengthOf(const AnimatorState* state) const;
@@ -129,7 +131,9 @@ class Animator : public Component {
   const AnimatorTransition* ChooseTransition(int layer, float n0, float n1) const;
   void StartTransition(int layer, const AnimatorTransition& t);
   void Advance(int layer, Playback& p, float delta);
+  // Queues the events playback passed in [t0, t1); DeliverEvents calls them.
   void FireEvents(const AnimatorState& state, float t0, float t1);
+  void DeliverEvents();
   const ClipBinding& BindingFor(const AnimationClip& clip);
   int SlotFor(const std::string& path, SlotKind kind, int axis, const std::string& name);
   int SlotForCurve(const ClipCurve& curve);
@@ -139,6 +143,8 @@ class Animator : public Component {
   void WriteSlot(const Slot& slot, const float* value);
 
   const AnimatorController* prepared_ = nullptr;
+  std::uint64_t preparedId_ = 0;
+  std::vector<AnimationEvent> dueEvents_;
   std::vector<LayerRun> layers_;
   std::unordered_map<std::string, Parameter> parameters_;
   std::vector<Slot> slots_;

@@ -330,6 +330,30 @@ TEST_F(AnimatorFixture, EventsFireOncePerPassEvenAcrossALongFrame) {
   EXPECT_EQ(probe.calls.size(), 8u);
 }
 
+TEST_F(AnimatorFixture, AnEventsReceiverMayChangeTheAnimator) {
+  ramp.events = {{0.0f, "Swap", ""}, {0.05f, "Again", ""}};
+  ramp.Refresh();
+  auto& bigger = assets.Create<AnimatorController>("bigger");
+  AnimatorLayer a, b;
+  a.states = {{"High", &high, 1, true, {}}};
+  b.states = {{"Low", &low, 1, true, {}}};
+  bigger.layers = {a, b};
+  Animator& animator = Start();
+  std::vector<std::string> seen;
+  animator.OnAnimationEvent.Add([&](const AnimationEvent& e) {
+    seen.push_back(e.function);
+    animator.controller = &bigger;  // a new graph in the middle of the events
+    animator.Play("High");
+  });
+  runner.RunFrames(3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Swap", "Again"})) << "the frame's events all go out";
+  EXPECT_EQ(animator.layerCount(), 2);
+  EXPECT_EQ(current(animator), "High");
+  EXPECT_EQ(current(animator, 1), "Low");
+  world.Destroy(rig);
+  runner.RunFrame();
+}
+
 TEST_F(AnimatorFixture, AnEventOfAClipThatDoesNotLoopFiresOnce) {
   ramp.events = {{1.0f, "Done", ""}};
   ramp.Refresh();
