@@ -35,6 +35,7 @@
 #include "platform/host/console_host.h"
 #include "platform/host/terminal_text.h"
 #include "platform/image/png_bitmap_decoder.h"
+#include "platform/model/gltf_model_decoder.h"
 #include "platform/network/linux_reachability.h"
 #include "platform/permissions/simulated_permissions.h"
 #include "platform/prefs/sqlite_preferences.h"
@@ -141,6 +142,7 @@ bool DesktopApp::Start(std::string& error) {
       w, std::make_shared<engine::RecordedScreenSleep>(w.log()));
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
+  engine::ProvideService<engine::ModelDecoder>(w, std::make_shared<platform::GltfModelDecoder>());
 
   permissions_ = std::make_shared<platform::SimulatedPermissions>();
   if (!ApplyPermissionSettings(settings, *permissions_, error)) return false;

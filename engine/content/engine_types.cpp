@@ -1,5 +1,6 @@
 #include "engine/content/engine_types.h"
 
+#include "engine/animation/animation_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
@@ -97,6 +98,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
       .method("SetTag", &SceneObject::SetTag);
   RegisterAudioTypes(registry);
   RegisterRenderTypes(registry);
+  RegisterAnimationTypes(registry);
 }
 
 }  // namespace lumora::engine

@@ -15,9 +15,11 @@ namespace lumora::engine {
 
 class TypeRegistry;
 
-// The packaged content folder: scene files ("<path>.scene.json", loaded by path) and asset and
-// template files ("*.asset.json", "*.template.json", loaded by guid or address). Loading a
-// scene or an asset first loads the assets it refers to that are not loaded yet.
+// The packaged content folder: scene files ("<path>.scene.json", loaded by path), asset and
+// template files ("*.asset.json", "*.template.json", loaded by guid or address) and models
+// (".glb", ".gltf", loaded by their path, e.g. "models/figure.glb", through the world's
+// ModelDecoder). Loading a scene or an asset first loads the assets it refers to that are not
+// loaded yet.
 class PackagedContent {
  public:
   PackagedContent(std::filesystem::path root, std::shared_ptr<const TypeRegistry> registry);
@@ -42,11 +44,15 @@ class PackagedContent {
   bool BuildScene(std::string_view path, Scene& scene, std::string& error) const;
 
  private:
-  AssetFileSource Source() const;
+  // Reads asset and template files; a key of a model (or a part of one) loads the model
+  // into `assets` at once, its failure going to `modelError`.
+  AssetFileSource Source(AssetDatabase& assets, std::string& modelError) const;
+  bool LoadModel(AssetDatabase& assets, const std::string& path, std::string& error) const;
 
   std::filesystem::path root_;
   std::shared_ptr<const TypeRegistry> registry_;
-  std::unordered_map<std::string, std::filesystem::path> byKey_;  // guid and address
+  std::unordered_map<std::string, std::filesystem::path> byKey_;   // guid and address
+  std::unordered_map<std::string, std::filesystem::path> models_;  // by relative path
   std::vector<std::string> indexProblems_;
 };
 

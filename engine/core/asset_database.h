@@ -21,6 +21,8 @@ class AssetDatabase {
   AssetDatabase(const AssetDatabase&) = delete;
   AssetDatabase& operator=(const AssetDatabase&) = delete;
 
+  World& world() const { return world_; }
+
   // Takes the asset, loads it (OnEnable) and returns it. A guid or address already in use is
   // refused: the asset is not added and null is returned.
   DataAsset* Add(std::unique_ptr<DataAsset> asset, std::string guid = {}, std::string address = {});

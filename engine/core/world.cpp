@@ -70,6 +70,7 @@ void World::Frame() {
   invokes_.RunDue();  // 6
   routines_.ResumeFramePass();
   RunHooks(FrameStage::Tweens);             // 7
+  RunHooks(FrameStage::Animation);          // 7, then animators
   for (Component* c : FrameComponents()) {  // 8
     if (c->started_ && c->enableCalled_ && !c->destroyPending_) c->LateUpdate();
   }

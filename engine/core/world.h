@@ -27,6 +27,7 @@ enum class FrameStage {
   Poll,       // step 2: input, host messages, finished requests
   FixedStep,  // step 3: after each fixed step's FixedUpdate (trigger events)
   Tweens,     // step 7
+  Animation,  // after the tweens, before LateUpdate: animators
   Render,     // step 9
 };
 
@@ -170,6 +171,10 @@ class World {
   void SetMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
   bool SendMessage(std::string_view objectName, std::string_view method,
                    std::string_view text = {});
+  // The same for one given object; false (and nothing logged) when nothing received it.
+  bool DeliverMessage(SceneObject& object, std::string_view method, std::string_view text = {}) {
+    return messageHandler_ && messageHandler_(object, method, text);
+  }
 
   // First object with this name in any loaded scene (active ones only unless asked).
   SceneObject* FindObject(std::string_view name, bool includeInactive = false) const;

@@ -7,6 +7,17 @@ std::string MeshData::Validate() const {
   if (!normals.empty() && normals.size() != n) return "normal count differs from vertex count";
   if (!uvs.empty() && uvs.size() != n) return "uv count differs from vertex count";
   if (!colors.empty() && colors.size() != n) return "colour count differs from vertex count";
+  if (!tangents.empty() && tangents.size() != n) return "tangent count differs from vertex count";
+  if (!boneWeights.empty() && boneWeights.size() != n)
+    return "bone weight count differs from vertex count";
+  for (const BoneWeight& w : boneWeights) {
+    for (std::uint16_t bone : w.bones) {
+      if (bone >= bindposes.size()) {
+        return "bone " + std::to_string(bone) + " is out of range (" +
+               std::to_string(bindposes.size()) + " bind poses)";
+      }
+    }
+  }
   if (indices.size() % 3 != 0) return "index count is not a multiple of three";
   for (std::size_t i = 0; i < indices.size(); ++i) {
     if (indices[i] >= n) {

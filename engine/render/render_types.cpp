@@ -7,6 +7,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -37,6 +38,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
   registry.Register<Camera>("Camera");
   registry.Register<MeshFilter>("MeshFilter");
   registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   registry.Register<SpriteRenderer>("SpriteRenderer");
   registry.Register<Light>("Light");
 }

@@ -2,15 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 
 #include "engine/audio/audio_clip_loader.h"
 #include "engine/content/content_loading.h"
+#include "engine/content/scene_template.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/render/model_asset.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "platform/catalog/media_names.h"
@@ -29,16 +32,18 @@ engine::AssetFileSource CatalogContentLoaders::SourceFor(const BundleFiles& file
                                                          std::string& mediaError) {
   return [this, &files, &mediaError](std::string_view key, engine::ContentFile& file) {
     const CatalogEntry* found = files.Find(key);
-    if (!found) return false;
-    if (found->type == "sprite" || found->type == "media") {
-      // A picture or sound that content refers to is decoded into the world's assets here, so
-      // the reference resolves to it like to any loaded asset; one that does not decode
+    if (!found) found = files.Find(engine::ModelKeyOf(key));
+    if (found && (found->type == "model" || found->type == "sprite" || found->type == "media")) {
+      // Models, pictures and sounds are not text: decoded into the world's assets here, they
+      // are in the database when the reference to them is resolved; one that does not decode
       // leaves the reference unresolved, and its reason is the load's error.
       std::string error;
-      if (!LoadMedia(*found, files, error) && mediaError.empty()) mediaError = error;
+      const bool loaded = found->type == "model" ? bool(LoadModel(*found, files, error))
+                                                 : bool(LoadMedia(*found, files, error));
+      if (!loaded && mediaError.empty()) mediaError = error;
       return false;
     }
-    if (found->type != "asset" && found->type != "template") return false;
+    if (!found || (found->type != "asset" && found->type != "template")) return false;
     file.name = NameOf(*found);
     const auto text = files.Read(*found);
     // A file that cannot be read reads as empty, which the loader reports as broken.
@@ -72,29 +77,33 @@ bool CatalogContentLoaders::BuildScene(const CatalogEntry& entry, const BundleFi
   const auto text = files.Read(entry);
   if (!text) return error = NameOf(entry) + ": $: the bundle has no such file", false;
   std::string mediaError;
-  if (engine::BuildSceneText({NameOf(entry), std::string(*text)}, SourceFor(files, mediaError),
-                             *registry_, scene, error)) {
-    return true;
+  const bool built = engine::BuildSceneText({NameOf(entry), std::string(*text)},
+                                            SourceFor(files, mediaError), *registry_, scene, error);
+  if (!built && !mediaError.empty()) error = mediaError;
+  return built;
+}
+
+engine::DataAsset* CatalogContentLoaders::FindLoaded(const CatalogEntry& entry) const {
+  for (const std::string* key : {&entry.guid, &entry.address}) {
+    if (key->empty()) continue;
+    if (engine::DataAsset* loaded = world_.assets().Find(*key)) return loaded;
   }
-  if (!mediaError.empty()) error = mediaError;
-  return false;
+  return nullptr;
 }
 
 engine::Ref<engine::Object> CatalogContentLoaders::LoadAsset(const CatalogEntry& entry,
                                                              const BundleFiles& files,
                                                              std::string& error) {
-  for (const std::string* key : {&entry.guid, &entry.address}) {
-    if (key->empty()) continue;
-    if (engine::DataAsset* loaded = world_.assets().Find(*key))
-      return engine::Ref<engine::Object>(loaded);
-  }
+  if (engine::DataAsset* loaded = FindLoaded(entry)) return engine::Ref<engine::Object>(loaded);
   if (entry.type == "asset" || entry.type == "template") return LoadDataAsset(entry, files, error);
+  if (entry.type == "model") return LoadModel(entry, files, error);
   return LoadMedia(entry, files, error);
 }
 
 engine::Ref<engine::Object> CatalogContentLoaders::LoadMedia(const CatalogEntry& entry,
                                                              const BundleFiles& files,
                                                              std::string& error) {
+  if (engine::DataAsset* loaded = FindLoaded(entry)) return engine::Ref<engine::Object>(loaded);
   const auto bytes = files.Read(entry);
   if (!bytes) return error = NameOf(entry) + ": $: the bundle has no such file", nullptr;
   if (entry.type == "sprite") return LoadSprite(entry, *bytes, error);
@@ -159,6 +168,27 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadSprite(const CatalogEntry
     return nullptr;
   }
   return engine::Ref<engine::Object>(added);
+}
+
+engine::Ref<engine::Object> CatalogContentLoaders::LoadModel(const CatalogEntry& entry,
+                                                             const BundleFiles& files,
+                                                             std::string& error) {
+  if (engine::DataAsset* loaded = FindLoaded(entry)) return engine::Ref<engine::Object>(loaded);
+  const auto bytes = files.Read(entry);
+  if (!bytes) return error = NameOf(entry) + ": $: the bundle has no such file", nullptr;
+  const std::string folder = std::filesystem::path(entry.path).parent_path().generic_string();
+  const engine::ModelFileReader beside = [&](const std::string& relative,
+                                             std::vector<std::byte>& out) {
+    const auto file = files.Read(entry.bundle, folder.empty() ? relative : folder + "/" + relative);
+    if (!file) return false;
+    const auto* data = reinterpret_cast<const std::byte*>(file->data());
+    out.assign(data, data + file->size());
+    return true;
+  };
+  engine::SceneTemplate* model = engine::LoadModelAsset(
+      world_, *registry_, std::as_bytes(std::span(bytes->data(), bytes->size())), NameOf(entry),
+      entry.guid, entry.address, beside, error);
+  return model ? engine::Ref<engine::Object>(model) : engine::Ref<engine::Object>();
 }
 
 engine::Ref<engine::Object> CatalogContentLoaders::LoadSound(const CatalogEntry& entry,

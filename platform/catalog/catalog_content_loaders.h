@@ -14,10 +14,12 @@ class World;
 namespace lumora::platform {
 
 // Loads what a catalog's bundles hold into the world's asset database: scenes, data assets and
-// templates through the type registry, PNG sprites (a texture and a sprite showing all of it)
-// and WAV or Ogg sounds through the world's AudioDecoder service. A scene or asset may refer
-// by guid or address to assets, sprites and sounds of its own bundle or of the bundles it
-// depends on: those load first. A key that is already loaded gives the asset it names.
+// templates through the type registry, PNG sprites (a texture and a sprite showing all of it),
+// WAV or Ogg sounds through the world's AudioDecoder service and glTF models through its
+// ModelDecoder service (a .gltf reads its other files from beside it in its bundle). A scene or
+// asset may refer by guid or address to assets, sprites, sounds and models of its own bundle or
+// of the bundles it depends on: those load first, in one batch. A key that is already loaded
+// gives the asset it names.
 class CatalogContentLoaders {
  public:
   // Sets `options.buildScene` and `options.loadAsset`; they stop working once the returned
@@ -35,18 +37,22 @@ class CatalogContentLoaders {
                                         std::string& error);
 
  private:
-  // Asset and template files of the bundles the load may read, by guid or address; the
-  // sprites and sounds among them it loads on the way. `mediaError` gets the first reason a
-  // picture or sound did not load.
-  engine::AssetFileSource SourceFor(const BundleFiles& files, std::string& mediaError);
-  engine::Ref<engine::Object> LoadMedia(const CatalogEntry& entry, const BundleFiles& files,
-                                        std::string& error);
+  // What the entry's guid or address names already, if anything.
+  engine::DataAsset* FindLoaded(const CatalogEntry& entry) const;
   engine::Ref<engine::Object> LoadDataAsset(const CatalogEntry& entry, const BundleFiles& files,
                                             std::string& error);
   engine::Ref<engine::Object> LoadSprite(const CatalogEntry& entry, std::string_view bytes,
                                          std::string& error);
   engine::Ref<engine::Object> LoadSound(const CatalogEntry& entry, std::string_view bytes,
                                         std::string& error);
+  engine::Ref<engine::Object> LoadModel(const CatalogEntry& entry, const BundleFiles& files,
+                                        std::string& error);
+  // A sprite or a sound entry, decoded (or the asset its key names already).
+  engine::Ref<engine::Object> LoadMedia(const CatalogEntry& entry, const BundleFiles& files,
+                                        std::string& error);
+  // The asset and template files of the bundles, by key. A key of a sprite, a sound or a model
+  // (or of a part of one) decodes it at once; the first failure goes to `mediaError`.
+  engine::AssetFileSource SourceFor(const BundleFiles& files, std::string& mediaError);
 
   std::shared_ptr<const engine::TypeRegistry> registry_;
   engine::World& world_;

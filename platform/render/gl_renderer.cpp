@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/screen.h"
 
@@ -65,6 +66,8 @@ MeshMaterial Describe(const Material& material) {
   out.textureOffset = material.mainTextureOffset();
   out.transparent = material.isTransparent();
   out.cullBack = !material.HasProperty("_Cull") || material.GetFloat("_Cull") != 0.0f;
+  if (material.HasProperty("_EmissionColor")) out.emission = material.GetColor("_EmissionColor");
+  out.alphaCutoff = material.GetFloat("_Cutoff");
   return out;
 }
 
@@ -245,6 +248,10 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
   for (engine::MeshRenderer* renderer : scene.meshRenderers()) {
     const engine::SceneObject& object = renderer->sceneObject();
     if (!camera.CanSee(object)) continue;
+    if (const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(renderer)) {
+      DrawSkinned(world, *skinned);
+      continue;
+    }
     const auto* filter = object.GetComponent<engine::MeshFilter>();
     if (!filter || !filter->mesh) continue;
     const GpuMesh* mesh = Upload(*filter->mesh);
@@ -326,6 +333,30 @@ void GlRenderer::RenderFrame(engine::RenderSystem& scene) {
   screen.Bind();
   ui_->DrawScreenSpace(world, screen.width(), screen.height(), TextureSource());
   if (!context_) Present(screen);
+}
+
+void GlRenderer::DrawSkinned(engine::World& world, const engine::SkinnedMeshRenderer& renderer) {
+  if (!renderer.sharedMesh) return;
+  const GpuMesh* mesh = Upload(*renderer.sharedMesh);
+  if (!mesh) return;
+  MeshMaterial material;
+  if (const Material* m = renderer.renderMaterial()) {
+    material = Describe(*m);
+    material.texture = Upload(m->mainTexture());
+  } else {
+    material.color = kMissingMaterialColor;
+  }
+  // Skinned meshes are drawn where they stand, blended ones too: their bones place them.
+  renderer.ComputeSkinningMatrices(bones_);
+  if (pipeline_->DrawSkinned(*mesh, bones_, material)) return;
+  if (!warnedSkins_.insert(renderer.instanceId()).second) return;
+  const std::string why =
+      !mesh->skinned() ? "its mesh has no bone weights"
+      : bones_.empty() ? "it has no bones"
+                       : "it has " + std::to_string(bones_.size()) + " bones, more than the " +
+                             std::to_string(MeshPipeline::kMaxBones) + " a skinned mesh may have";
+  world.log().Error("SkinnedMeshRenderer on '" + renderer.sceneObject().name() +
+                    "' is not drawn: " + why);
 }
 
 bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {

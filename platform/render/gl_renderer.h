@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/render/mesh.h"
@@ -20,6 +22,7 @@
 
 namespace lumora::engine {
 class Camera;
+class SkinnedMeshRenderer;
 class World;
 }  // namespace lumora::engine
 
@@ -90,6 +93,7 @@ class GlRenderer final : public engine::Renderer {
   const GpuTexture* Upload(const engine::Ref<engine::Texture>& texture);
   UiDrawer::TextureSource TextureSource();
   bool DrawCamera(engine::RenderSystem& scene, engine::Camera& camera);
+  void DrawSkinned(engine::World& world, const engine::SkinnedMeshRenderer& renderer);
 
   // Declared first, so GPU objects below are released while it is still alive.
   std::unique_ptr<EglContext> context_;
@@ -102,6 +106,8 @@ class GlRenderer final : public engine::Renderer {
   std::unordered_map<std::uint64_t, MeshEntry> meshes_;
   std::unordered_map<std::uint64_t, TextureEntry> textures_;
   std::unordered_map<std::uint64_t, TargetEntry> targets_;
+  std::vector<engine::Matrix4x4> bones_;           // scratch of skinned draws
+  std::unordered_set<std::uint64_t> warnedSkins_;  // renderers whose bone problem was logged
 };
 
 }  // namespace lumora::platform

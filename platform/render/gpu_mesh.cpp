@@ -60,7 +60,36 @@ GpuMesh::GpuMesh(const engine::MeshData& mesh)
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+  if (!mesh.boneWeights.empty()) UploadSkin(mesh);
   glBindVertexArray(0);
+}
+
+void GpuMesh::UploadSkin(const engine::MeshData& mesh) {
+  struct SkinVertex {
+    float bones[4];
+    float weights[4];
+  };
+  std::vector<SkinVertex> packed(mesh.positions.size());
+  for (std::size_t i = 0; i < packed.size() && i < mesh.boneWeights.size(); ++i) {
+    const engine::BoneWeight& w = mesh.boneWeights[i];
+    for (int k = 0; k < 4; ++k) {
+      packed[i].bones[k] = static_cast<float>(w.bones[k]);
+      packed[i].weights[k] = w.weights[k];
+    }
+  }
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  skin_ = GlBuffer(buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(SkinVertex)),
+               packed.data(), GL_STATIC_DRAW);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(SkinVertex, bones)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(SkinVertex, weights)));
 }
 
 void GpuMesh::Draw() const {

@@ -304,7 +304,16 @@ TEST_F(ContentBuildTest, ABrokenInputFailsTheBuildWithOneLineEachAndWritesNothin
          t.WriteManifest();
          t.Write("catalog/tour/intro.mp4", "video");
        },
-       "catalog/tour/intro.mp4: $: a bundle carries only PNG sprites and WAV or Ogg sounds"},
+       "catalog/tour/intro.mp4: $: a bundle carries only PNG sprites, WAV or Ogg sounds, glTF "
+       "models and their .bin buffers"},
+      {"a model the app cannot read",
+       [](ContentBuildTest& t) {
+         t.manifest["bundles"][0]["files"].push_back(
+             {{"path", "tour/figure.glb"}, {"address", "Models/Figure"}});
+         t.WriteManifest();
+         t.Write("catalog/tour/figure.glb", "glTF but truncated");
+       },
+       "catalog/tour/figure.glb: not a glTF 2.0 file it can read"},
       {"a broken packaged file",
        [](ContentBuildTest& t) { t.Write("packaged/flow/ready.asset.json", "{"); },
        "packaged/flow/ready.asset.json: $: not valid JSON"},

@@ -17,6 +17,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "engine/render/model_asset.h"
 #include "engine/render/sprite.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_file.h"
@@ -24,6 +25,7 @@
 #include "platform/catalog/media_names.h"
 #include "platform/crypto/sha256.h"
 #include "platform/image/png_codec.h"
+#include "platform/model/gltf_model_decoder.h"
 #include "src/app/app_types.h"
 #include "tools/lumora-content/validate.h"
 
@@ -44,6 +46,7 @@ std::string TypeOf(std::string_view path) {
   if (EndsWith(path, ".scene.json")) return "scene";
   if (EndsWith(path, ".asset.json")) return "asset";
   if (EndsWith(path, ".template.json")) return "template";
+  if (engine::IsModelName(path)) return "model";
   if (platform::IsPngName(path) || EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"))
     return "sprite";
   return "media";
@@ -92,8 +95,12 @@ void CheckMedia(const BundleFileSpec& f, Problems& problems) {
         std::span(reinterpret_cast<const std::uint8_t*>(f.text.data()), f.text.size()));
     if (!png.image) problems.Add(name + ": $: " + png.error);
   } else if (f.entry.type == "media") {
+    // A .gltf model's buffers ride along as plain files; the model's own check reads them.
+    if (EndsWith(f.entry.path, ".bin")) return;
     if (!platform::IsSoundName(f.entry.path)) {
-      problems.Add(name + ": $: a bundle carries only PNG sprites and WAV or Ogg sounds");
+      problems.Add(name +
+                   ": $: a bundle carries only PNG sprites, WAV or Ogg sounds, glTF models and "
+                   "their .bin buffers");
       return;
     }
     platform::SndfileAudioDecoder decoder;
@@ -297,6 +304,39 @@ std::vector<engine::ContentFile> PackagedAssets(const fs::path& root) {
   return files;
 }
 
+// Loads the models of the reachable bundles as the app will, each reading its other files from
+// its own bundle only.
+void AddBundleModels(const std::vector<BundleSpec>& bundles, const std::set<std::string>& reach,
+                     const engine::TypeRegistry& registry, engine::World& world,
+                     Problems& problems) {
+  engine::ProvideService<engine::ModelDecoder>(world,
+                                               std::make_shared<platform::GltfModelDecoder>());
+  for (const auto& bundle : bundles) {
+    if (!reach.count(bundle.id)) continue;
+    for (const auto& f : bundle.files) {
+      if (f.entry.type != "model") continue;
+      const std::string folder = fs::path(f.entry.path).parent_path().generic_string();
+      const engine::ModelFileReader beside = [&](const std::string& relative,
+                                                 std::vector<std::byte>& out) {
+        const std::string path = folder.empty() ? relative : folder + "/" + relative;
+        for (const auto& other : bundle.files) {
+          if (other.entry.path != path) continue;
+          const auto* data = reinterpret_cast<const std::byte*>(other.text.data());
+          out.assign(data, data + other.text.size());
+          return true;
+        }
+        return false;
+      };
+      std::string error;
+      if (!engine::LoadModelAsset(
+              world, registry, std::as_bytes(std::span(f.text.data(), f.text.size())),
+              "catalog/" + f.entry.path, f.entry.guid, f.entry.address, beside, error)) {
+        problems.Add(error);
+      }
+    }
+  }
+}
+
 // Checks every bundle with what it can reach at run time: the packaged assets, its own files
 // and its dependencies' files.
 void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, Problems& problems) {
@@ -340,6 +380,8 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
         }
       }
     }
+    // Models first: assets and scenes may refer to them and to their parts.
+    AddBundleModels(bundles, reach, registry, world, problems);
     for (auto& p : engine::LoadAssets(assets, registry, world.assets())) problems.Add(p);
     for (const auto& f : b.files) {
       if (f.entry.type != "scene") continue;

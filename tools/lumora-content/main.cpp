@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tools/lumora-content/build.h"
+#include "tools/lumora-content/inspect.h"
 #include "tools/lumora-content/serve.h"
 #include "tools/lumora-content/validate.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumora-content validate DIR\n"
+    "       lumora-content inspect FILE.glb|FILE.gltf\n"
     "       lumora-content build SRC OUT\n"
     "       lumora-content serve DIR [--port N] [--bind ADDR] [--fault PATTERN:key=value,...] "
     "[--counter-db FILE]\n";
@@ -26,6 +28,16 @@ int main(int argc, char** argv) {
   const std::string command = args.empty() ? "" : args[0];
   if (command == "validate" && args.size() == 2) {
     return Report(lumora::content_tool::Validate(args[1]));
+  }
+  if (command == "inspect" && args.size() == 2) {
+    std::string error;
+    const std::string report = lumora::content_tool::Inspect(args[1], error);
+    if (report.empty()) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+    std::cout << report << "\n";
+    return 0;
   }
   if (command == "build" && args.size() == 3) {
     return Report(lumora::content_tool::Build(args[1], args[2]));

@@ -1,5 +1,6 @@
 #include "tools/lumora-content/validate.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/asset_loader.h"
@@ -8,11 +9,34 @@
 #include "engine/content/scene_plan.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
+#include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "engine/render/model_asset.h"
+#include "platform/model/gltf_model_decoder.h"
 #include "src/app/app_types.h"
 #include "tools/lumora-content/build.h"
 
 namespace lumora::content_tool {
+
+bool ReadBytes(const std::filesystem::path& path, std::vector<std::byte>& out) {
+  std::string text;
+  if (!engine::ReadTextFile(path, text)) return false;
+  const auto* data = reinterpret_cast<const std::byte*>(text.data());
+  out.assign(data, data + text.size());
+  return true;
+}
+
+bool LoadModelFile(engine::World& world, const engine::TypeRegistry& registry,
+                   const std::filesystem::path& root, const std::string& name, std::string& error) {
+  std::vector<std::byte> bytes;
+  if (!ReadBytes(root / name, bytes)) return error = name + ": cannot be read", false;
+  const std::filesystem::path folder = (root / name).parent_path();
+  const engine::ModelFileReader beside = [&](const std::string& relative,
+                                             std::vector<std::byte>& out) {
+    return ReadBytes(folder / relative, out);
+  };
+  return engine::LoadModelAsset(world, registry, bytes, name, "", name, beside, error) != nullptr;
+}
 
 namespace {
 bool EndsWith(const std::string& s, const std::string& suffix) {
@@ -26,15 +50,22 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
   engine::RegisterEngineTypes(registry);
   RegisterAppTypes(registry);
   engine::World world;
+  engine::ProvideService<engine::ModelDecoder>(world,
+                                               std::make_shared<platform::GltfModelDecoder>());
   std::vector<std::string> problems;
   std::vector<engine::ContentFile> assets;
   std::vector<engine::ContentFile> scenes;
+  std::vector<std::string> models;
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec)) return {root.string() + ": $: not a folder"};
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string name = std::filesystem::relative(it->path(), root, ec).generic_string();
+    if (engine::IsModelName(name)) {
+      models.push_back(name);
+      continue;
+    }
     const bool isScene = EndsWith(name, ".scene.json");
     if (!isScene && !EndsWith(name, ".asset.json") && !EndsWith(name, ".template.json")) continue;
     engine::ContentFile file{name, {}};
@@ -43,6 +74,12 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
       continue;
     }
     (isScene ? scenes : assets).push_back(std::move(file));
+  }
+  // Models first, under their paths: assets and scenes may refer to them and their parts.
+  std::sort(models.begin(), models.end());
+  for (const std::string& name : models) {
+    std::string error;
+    if (!LoadModelFile(world, registry, root, name, error)) problems.push_back(error);
   }
   AddManifestMedia(root, world);
   for (auto& p : engine::LoadAssets(assets, registry, world.assets())) problems.push_back(p);

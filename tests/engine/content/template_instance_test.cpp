@@ -38,7 +38,7 @@ constexpr const char* kShelf = R"({"address": "templates/shelf", "objects": [
      {"template": "templates/card-gold", "name": "Right", "overrides": {
         "Title": {"components": [{"type": "Probe", "fields": {"label": "right title", "count": 7}}]}}}]}]})";
 
-constexpr const char* kMenu = R"({"objects": [
+constexpr const char* kMenuTemplate = R"({"objects": [
   {"id": 1, "name": "Menu", "children": [
      {"template": "templates/card", "name": "Plain", "transform": {"position": [1, 0, 0]}},
      {"template": "templates/card-gold", "id": 5, "overrides": {
@@ -56,7 +56,7 @@ class TemplateInstanceTest : public ContentTest {
     Write("templates/card.template.json", kCard);
     Write("templates/card-gold.template.json", kGoldCard);
     Write("templates/shelf.template.json", kShelf);
-    Write("scenes/Menu.scene.json", kMenu);
+    Write("scenes/Menu.scene.json", kMenuTemplate);
     Mount();
   }
   static Probe& ProbeAt(SceneObject& root, std::string_view path) {

@@ -9,7 +9,7 @@ void ExpectNear(const Matrix4x4& a, const Matrix4x4& b, float tolerance = 1e-4f)
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], tolerance) << "element " << i;
 }
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
+void ExpectPointNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
   EXPECT_NEAR(a.z, b.z, tolerance);
@@ -37,18 +37,18 @@ TEST(Matrix4x4, ViewIsTheInverseOfTheCameraPlacement) {
              Matrix4x4::Identity());
   // A point straight ahead of the camera is on the view's +z axis.
   const Vector3 ahead = position + rotation * Vector3{0, 0, 7};
-  ExpectNear(Matrix4x4::View(position, rotation).MultiplyPoint3x4(ahead), {0, 0, 7});
+  ExpectPointNear(Matrix4x4::View(position, rotation).MultiplyPoint3x4(ahead), {0, 0, 7});
 }
 
 TEST(Matrix4x4, ProjectionsMapTheClipPlanesToDepthMinusOneAndOne) {
   const Matrix4x4 perspective = Matrix4x4::Perspective(90, 2, 0.5f, 10);
-  ExpectNear(perspective.MultiplyPoint({0, 0, 0.5f}), {0, 0, -1});
-  ExpectNear(perspective.MultiplyPoint({0, 0, 10}), {0, 0, 1});
+  ExpectPointNear(perspective.MultiplyPoint({0, 0, 0.5f}), {0, 0, -1});
+  ExpectPointNear(perspective.MultiplyPoint({0, 0, 10}), {0, 0, 1});
   // 90 degrees: at depth 1 the top edge is y = 1, the right edge x = aspect.
-  ExpectNear(perspective.MultiplyPoint({2, 1, 1}).xy(), Vector2{1, 1});
+  ExpectPointNear(perspective.MultiplyPoint({2, 1, 1}).xy(), Vector2{1, 1});
   const Matrix4x4 ortho = Matrix4x4::Orthographic(-4, 4, -2, 2, 1, 9);
-  ExpectNear(ortho.MultiplyPoint({4, -2, 1}), {1, -1, -1});
-  ExpectNear(ortho.MultiplyPoint({-4, 2, 9}), {-1, 1, 1});
+  ExpectPointNear(ortho.MultiplyPoint({4, -2, 1}), {1, -1, -1});
+  ExpectPointNear(ortho.MultiplyPoint({-4, 2, 9}), {-1, 1, 1});
 }
 
 TEST(Matrix4x4, NormalMatrixKeepsNormalsPerpendicularUnderNonUniformScale) {

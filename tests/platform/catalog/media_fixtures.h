@@ -6,14 +6,9 @@
 
 #include "engine/render/bitmap.h"
 #include "platform/image/png_codec.h"
-
-namespace lumora::testing {}
+#include "platform/platform_testing.h"
 
 namespace lumora::platform::testing {
-
-// Platform tests name the shared test helpers (temporary folders, loopback servers) as
-// testing:: too, so this namespace does not hide them.
-using namespace ::lumora::testing;
 
 // A real PNG: `width` by `height`, the left half `left`, the rest `right`.
 inline std::string PngBytes(int width, int height, engine::Rgba8 left, engine::Rgba8 right) {

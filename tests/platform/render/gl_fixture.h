@@ -6,17 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/platform_testing.h"
 #include "platform/render/egl_context.h"
 #include "platform/render/render_target.h"
 #include "software_gl.h"
 
-namespace lumora::testing {}
-
 namespace lumora::platform::testing {
-
-// Platform tests name the shared test helpers (temporary folders, loopback servers) as
-// testing:: too, so this namespace does not hide them.
-using namespace ::lumora::testing;
 
 // One headless context per test program; each test gets it current and clean.
 class GlTest : public ::testing::Test {

@@ -5,14 +5,9 @@
 #include <string_view>
 
 #include "engine/render/bitmap.h"
-
-namespace lumora::testing {}
+#include "platform/platform_testing.h"
 
 namespace lumora::platform::testing {
-
-// Platform tests name the shared test helpers (temporary folders, loopback servers) as
-// testing:: too, so this namespace does not hide them.
-using namespace ::lumora::testing;
 
 // Software GL differs from one Mesa build to the next in the last bits of filtering and
 // anti-aliasing; a pixel passes when every channel is within `channel` of the reference,

@@ -2,13 +2,9 @@
 
 #include <cstdlib>
 
-namespace lumora::testing {}
+#include "platform/platform_testing.h"
 
 namespace lumora::platform::testing {
-
-// Platform tests name the shared test helpers (temporary folders, loopback servers) as
-// testing:: too, so this namespace does not hide them.
-using namespace ::lumora::testing;
 
 // Mesa's software rasteriser keeps idle worker threads for the life of the process, and
 // LeakSanitizer's exit-time stop of all threads crashes on them now and then. Rasterising

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/platform_testing.h"
 #include "platform/render/font_library.h"
 
 namespace lumora::platform::testing {
