@@ -54,6 +54,7 @@ void World::Frame() {
   RunHooks(FrameStage::Poll);  // 2
   RunSceneOperations();
   RunFixedSteps();                          // 3
+  RunHooks(FrameStage::FixedStepsDone);
   for (Component* c : FrameComponents()) {  // 4
     if (!c->started_ && c->enableCalled_ && !c->destroyPending_) {
       c->started_ = true;

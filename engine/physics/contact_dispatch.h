@@ -1,0 +1,57 @@
+#pragma once
+
+// Trigger and collision messages from Bullet's contact manifolds; private to engine/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/physics/collider.h"
+
+namespace lumora::engine {
+
+struct ColliderEntry;
+
+// Tracks which pairs of colliders touch from one fixed step to the next and tells both
+// objects: enter on the first step, stay on each further one, exit once when they part or when
+// either collider goes away (disabled or destroyed; that exit is sent at once).
+class ContactDispatch {
+ public:
+  // The collider entry behind a Bullet object and, for a compound, the child index.
+  using Resolve = std::function<ColliderEntry*(const btCollisionObject*, int childIndex)>;
+
+  // Reads the manifolds of the step that just ran.
+  void Collect(btDispatcher& dispatcher, const Resolve& resolve);
+  // Sends what Collect found.
+  void Dispatch();
+  // The collider with this id is going away: its pairs end now.
+  void End(std::uint64_t id);
+
+ private:
+  using Key = std::pair<std::uint64_t, std::uint64_t>;
+  struct Pair {
+    Ref<Collider> a, b;
+    std::vector<ContactPoint> contacts;  // as seen by a (normals point from b towards a)
+    Vector3 velocityA, velocityB;
+  };
+  enum class Kind { Enter, Stay, Exit };
+  struct Message {
+    Kind kind;
+    bool trigger;
+    Key key;
+    Pair pair;
+    bool done = false;
+  };
+
+  static void Send(const Message& m);
+
+  std::map<Key, Pair> triggers_, collisions_;
+  std::vector<Message> queue_;
+};
+
+}  // namespace lumora::engine
