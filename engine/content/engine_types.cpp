@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/physics_raycaster.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -61,6 +62,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
   registry.Register<WorldText>("WorldText");
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
+  registry.Register<PhysicsRaycaster>("PhysicsRaycaster");
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/ui/event_system.h"
+
+namespace lumora::engine {
+
+template <class T>
+class TypeBuilder;
+
+// On a camera: lets the event system's pointers reach 3D colliders. A pointer that hits no UI
+// element goes to the nearest collider on the camera's ray through it, within the camera's
+// clip range, on a layer both `eventMask` and the camera's culling mask let through.
+class PhysicsRaycaster : public Component, public SceneRaycaster {
+ public:
+  std::uint32_t eventMask = 0xFFFFFFFFu;
+
+  bool RaycastScreen(Vector2 screenPosition, RaycastResult& hit) const override;
+  float raycastOrder() const override;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Describe(TypeBuilder<PhysicsRaycaster>& t);
+};
+
+}  // namespace lumora::engine
