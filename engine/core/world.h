@@ -26,9 +26,10 @@ class AssetDatabase;
 enum class FrameStage {
   Poll,       // step 2: input, host messages, finished requests
   FixedStep,  // step 3: after each fixed step's FixedUpdate (trigger events)
-  FixedStepsDone,  // step 3: once after the frame's fixed steps, also when there were none
   Tweens,     // step 7
   Render,     // step 9
+  // step 3: once after the frame's fixed steps, also when there were none (interpolation)
+  FixedStepsDone,
 };
 
 enum class LoadSceneMode { Single, Additive };

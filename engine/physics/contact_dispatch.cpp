@@ -8,11 +8,6 @@ namespace lumora::engine {
 
 namespace {
 
-Vector3 VelocityOf(const btCollisionObject* object) {
-  const btRigidBody* body = btRigidBody::upcast(object);
-  return body ? FromBt(body->getLinearVelocity()) : Vector3{};
-}
-
 // Every component of the object that takes H, except those being destroyed.
 template <class H>
 std::vector<Ref<Component>> HandlersOn(SceneObject& object) {
@@ -46,7 +41,8 @@ Collision CollisionFor(Collider& other, const std::vector<ContactPoint>& contact
 
 }  // namespace
 
-void ContactDispatch::Collect(btDispatcher& dispatcher, const Resolve& resolve) {
+void ContactDispatch::Collect(btDispatcher& dispatcher, const Resolve& resolve,
+                              const VelocityOf& velocityOf) {
   std::map<Key, Pair> triggers, collisions;
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
@@ -73,8 +69,8 @@ void ContactDispatch::Collect(btDispatcher& dispatcher, const Resolve& resolve) 
       if (added) {
         pair.a = swap ? eb->ref : ea->ref;
         pair.b = swap ? ea->ref : eb->ref;
-        pair.velocityA = VelocityOf(swap ? m->getBody1() : m->getBody0());
-        pair.velocityB = VelocityOf(swap ? m->getBody0() : m->getBody1());
+        pair.velocityA = velocityOf(swap ? m->getBody1() : m->getBody0());
+        pair.velocityB = velocityOf(swap ? m->getBody0() : m->getBody1());
       }
       if (!trigger) {
         const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
@@ -103,10 +99,6 @@ void ContactDispatch::Dispatch() {
     if (queue_[i].done) continue;
     queue_[i].done = true;
     const Message m = queue_[i];
-    if (m.kind != Kind::Exit) {
-      const auto& map = m.trigger ? triggers_ : collisions_;
-      if (!map.count(m.key)) continue;
-    }
     Send(m);
   }
   queue_.clear();
@@ -133,10 +125,16 @@ void ContactDispatch::End(std::uint64_t id) {
   for (const Message& m : exits) Send(m);
 }
 
+bool ContactDispatch::Current(const Message& m) const {
+  if (!m.pair.a.Get() || !m.pair.b.Get()) return false;
+  if (m.kind == Kind::Exit) return true;
+  return (m.trigger ? triggers_ : collisions_).count(m.key) > 0;
+}
+
 void ContactDispatch::Send(const Message& m) {
+  if (!Current(m)) return;
   Collider* a = m.pair.a.Get();
   Collider* b = m.pair.b.Get();
-  if (!a || !b) return;
   if (m.trigger) {
     auto call = [&](Collider& self, Collider& other) {
       SendTo<ITriggerHandler>(self, [&](ITriggerHandler& h) {
@@ -154,7 +152,7 @@ void ContactDispatch::Send(const Message& m) {
       });
     };
     call(*a, *b);
-    if (m.pair.b.Get() && m.pair.a.Get()) call(*b, *a);
+    if (Current(m)) call(*b, *a);
     return;
   }
   auto call = [&](Collider& self, const Collision& c) {
@@ -173,7 +171,7 @@ void ContactDispatch::Send(const Message& m) {
     });
   };
   call(*a, CollisionFor(*b, m.pair.contacts, m.pair.velocityA, m.pair.velocityB, false));
-  if (m.pair.b.Get() && m.pair.a.Get()) {
+  if (Current(m)) {
     call(*b, CollisionFor(*a, m.pair.contacts, m.pair.velocityB, m.pair.velocityA, true));
   }
 }

@@ -24,9 +24,11 @@ class ContactDispatch {
  public:
   // The collider entry behind a Bullet object and, for a compound, the child index.
   using Resolve = std::function<ColliderEntry*(const btCollisionObject*, int childIndex)>;
+  // The linear velocity of a Bullet object before the step (what it hit with).
+  using VelocityOf = std::function<Vector3(const btCollisionObject*)>;
 
   // Reads the manifolds of the step that just ran.
-  void Collect(btDispatcher& dispatcher, const Resolve& resolve);
+  void Collect(btDispatcher& dispatcher, const Resolve& resolve, const VelocityOf& velocity);
   // Sends what Collect found.
   void Dispatch();
   // The collider with this id is going away: its pairs end now.
@@ -48,7 +50,9 @@ class ContactDispatch {
     bool done = false;
   };
 
-  static void Send(const Message& m);
+  // Whether a message still holds: an enter or stay only while its pair touches.
+  bool Current(const Message& m) const;
+  void Send(const Message& m);
 
   std::map<Key, Pair> triggers_, collisions_;
   std::vector<Message> queue_;

@@ -64,6 +64,7 @@ struct PhysicsBody {
   float mass = 0, drag = -1, angularDrag = -1;
   bool useGravity = true;
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  Vector3 velocityBeforeStep;
   // The object's pose as last written to or read from its transform.
   Vector3 writtenPosition;
   Quaternion writtenRotation;

@@ -508,11 +508,18 @@ struct PhysicsWorld::Impl {
   void Step(float dt) {
     SyncColliders();
     SyncBodies();
+    for (auto& b : bodies) b->velocityBeforeStep = FromBt(b->body->getLinearVelocity());
     dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
-    contacts.Collect(dispatcher, [this](const btCollisionObject* object, int child) {
-      return EntryOf(object, child);
-    });
+    contacts.Collect(
+        dispatcher,
+        [this](const btCollisionObject* object, int child) { return EntryOf(object, child); },
+        [](const btCollisionObject* object) {
+          const Participant* p = ParticipantOf(object);
+          if (p && p->body) return p->body->velocityBeforeStep;
+          const btRigidBody* body = btRigidBody::upcast(object);
+          return body ? FromBt(body->getLinearVelocity()) : Vector3{};
+        });
     contacts.Dispatch();
   }
 

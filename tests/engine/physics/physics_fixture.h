@@ -40,9 +40,9 @@ class ContactRecorder : public Component, public ITriggerHandler, public ICollis
 };
 
 // A world stepping physics once per frame (fixed step = frame delta = 1/50 s).
-class PhysicsTest : public ::testing::Test {
- protected:
-  PhysicsTest() : runner(1.0 / 50.0) { world.SetFixedDeltaTime(1.0f / 50.0f); }
+struct PhysicsScene {
+  PhysicsScene() : runner(1.0 / 50.0) { world.SetFixedDeltaTime(1.0f / 50.0f); }
+  virtual ~PhysicsScene() = default;
 
   SceneObject& Object(const std::string& name, Vector3 position, int layer = 0) {
     SceneObject& o = world.CreateObject(name);
@@ -70,5 +70,7 @@ class PhysicsTest : public ::testing::Test {
   PhysicsWorld& physics = world.Global<PhysicsWorld>();
   std::vector<std::string> log;
 };
+
+class PhysicsTest : public ::testing::Test, public PhysicsScene {};
 
 }  // namespace lumora::engine::testing
