@@ -72,13 +72,27 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 
   Mover mover(physics, *this, physics.Depenetrate(*this, start), motion);
   const float minUp = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad) - 1e-4f;
-  auto walkable = [&](Vector3 n) { return n.y >= minUp; };
   CollisionFlags flags = CollisionFlags::None;
   SweepHit hit;
   Vector3 left;
 
   // Walking on the ground lifts the capsule by the step offset first, so that ledges lower
   // than that pass underneath; the downward pass puts it back on whatever is below.
+  const Vector3 scale = t.lossyScale();
+  const float r = radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+  const float foot = mover.position.y - std::max(height * std::fabs(scale.y), 2.0f * r) * 0.5f;
+  auto walkable = [&](Vector3 n) { return n.y >= minUp; };
+  // The rounded bottom meets a ledge's edge at a steep angle; a ledge no higher than a step
+  // counts by the surface just beyond the edge, found by a short probe down there.
+  auto standsOn = [&](const SweepHit& h) {
+    if (walkable(h.normal)) return true;
+    if (h.point.y > foot + stepOffset + 1e-3f) return false;
+    Vector3 out = h.point - mover.position;
+    out.y = 0.0f;
+    const Vector3 at = h.point + out.Normalized() * 0.02f + Vector3{0.0f, 0.05f, 0.0f};
+    Vector3 surface;
+    return physics.ProbeSurface(*this, at, 0.1f, surface) && walkable(surface);
+  };
   const Vector3 horizontal{motion.x, 0.0f, motion.z};
   float lifted = 0.0f;
   if (isGrounded() && stepOffset > 0.0f && horizontal.SqrMagnitude() > 0.0f) {
@@ -87,12 +101,13 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     lifted = mover.position.y - before;
   }
 
-  // Sideways: slide along what blocks; walls (too steep to stand on) only sideways.
+  // Sideways: slide along what blocks; walls (too steep to stand on, or touched higher than a
+  // step) only sideways.
   Vector3 remaining = horizontal;
   for (int i = 0; i < kSlideIterations && remaining.SqrMagnitude() > 1e-12f; ++i) {
     if (!mover.Sweep(remaining, hit, left)) break;
     Vector3 plane = hit.normal;
-    if (!walkable(hit.normal)) {
+    if (!walkable(hit.normal) || hit.point.y > foot + stepOffset + 1e-3f) {
       flags = flags | CollisionFlags::Sides;
       plane = Vector3{hit.normal.x, 0.0f, hit.normal.z}.Normalized();
       if (plane.SqrMagnitude() == 0.0f) break;
@@ -110,7 +125,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     remaining = {0.0f, vertical, 0.0f};
     for (int i = 0; i < kSlideIterations && remaining.SqrMagnitude() > 1e-12f; ++i) {
       if (!mover.Sweep(remaining, hit, left)) break;
-      if (walkable(hit.normal)) {
+      if (standsOn(hit)) {
         flags = flags | CollisionFlags::Below;
         break;
       }

@@ -957,6 +957,21 @@ bool PhysicsWorld::SweepController(const CharacterController& controller, Vector
   return hit.collider != nullptr;
 }
 
+bool PhysicsWorld::ProbeSurface(const CharacterController& controller, Vector3 from, float length,
+                                Vector3& normal) {
+  if (!impl_) return false;
+  const ColliderEntry* self = impl_->Find(controller);
+  if (!self) return false;
+  const int layer = self->participant.layer;
+  QueryFilter filter{layer >= 0 ? layerMasks_[static_cast<std::size_t>(layer)] : 0u, false,
+                     &self->participant, true};
+  RayCollector collect(filter, false);
+  impl_->dynamics->rayTest(ToBt(from), ToBt(from + Vector3{0, -length, 0}), collect);
+  if (collect.hits.empty()) return false;
+  normal = FromBt(collect.hits[0].normal).Normalized();
+  return true;
+}
+
 Vector3 PhysicsWorld::Depenetrate(const CharacterController& controller, Vector3 center) {
   if (!impl_) return center;
   const ColliderEntry* self = impl_->Find(controller);

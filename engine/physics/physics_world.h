@@ -89,6 +89,10 @@ class PhysicsWorld {
   // `from`, touches moving to `to` (itself excluded).
   bool SweepController(const CharacterController& controller, Vector3 from, Vector3 to,
                        SweepHit& hit);
+  // The normal of the solid, non-dynamic surface a short ray straight down from `from` meets
+  // (the controller itself excluded); false when it meets none within `length`.
+  bool ProbeSurface(const CharacterController& controller, Vector3 from, float length,
+                    Vector3& normal);
   // Pushes the controller's capsule at `center` out of solid static and kinematic geometry;
   // returns the corrected centre.
   Vector3 Depenetrate(const CharacterController& controller, Vector3 center);
