@@ -61,6 +61,7 @@ struct PhysicsBody {
   Participant participant;
   Vector3 offset;  // the Bullet body's origin in the object's space (a single part's centre)
   bool kinematic = false;
+  bool fresh = false;  // enabled since the last step
   float mass = 0, drag = -1, angularDrag = -1;
   bool useGravity = true;
   RigidbodyConstraints constraints = RigidbodyConstraints::None;

@@ -435,33 +435,50 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncColliders() {
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-      ColliderEntry& e = *colliders[i];
-      if (e.body) {
-        if (e.collider->isTrigger) Refile(e);
-        continue;
+    fresh.clear();
+    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+  }
+
+  // Colliders enabled since the last step are usually set up right after (AddComponent, then
+  // the size): queries read those fields first.
+  void SyncFresh() {
+    for (const Ref<Collider>& ref : std::exchange(fresh, {})) {
+      if (ColliderEntry* e = ref ? Find(*ref) : nullptr) SyncCollider(*e);
+    }
+    for (auto& b : bodies) {
+      if (b->fresh) {
+        b->fresh = false;
+        if (PartsChanged(*b, PoseOf(b->rigidbody->sceneObject()).scale)) RebuildBody(*b);
       }
-      const Collider& c = *e.collider;
-      const SceneObject& o = c.sceneObject();
-      const ObjectPose pose = PoseOf(o);
-      if (c.isTrigger != e.trigger || WantsPart(e)) {
-        Refile(e);
-        continue;
-      }
-      if (c.shapeKey() != e.key || !(pose.scale == e.scale) || o.layer() != e.layer) {
-        RemoveObject(e.object);
-        Attach(e);
-        continue;
-      }
-      if (!(pose.position == e.position) || !(pose.rotation == e.rotation)) {
-        PlaceStandalone(e, pose, false);
-      }
+    }
+  }
+
+  void SyncCollider(ColliderEntry& e) {
+    if (e.body) {
+      if (e.collider->isTrigger) Refile(e);
+      return;
+    }
+    const Collider& c = *e.collider;
+    const SceneObject& o = c.sceneObject();
+    const ObjectPose pose = PoseOf(o);
+    if (c.isTrigger != e.trigger || WantsPart(e)) {
+      Refile(e);
+      return;
+    }
+    if (c.shapeKey() != e.key || !(pose.scale == e.scale) || o.layer() != e.layer) {
+      RemoveObject(e.object);
+      Attach(e);
+      return;
+    }
+    if (!(pose.position == e.position) || !(pose.rotation == e.rotation)) {
+      PlaceStandalone(e, pose, false);
     }
   }
 
   void SyncBodies() {
     for (auto& owned : bodies) {
       PhysicsBody& b = *owned;
+      b.fresh = false;
       Rigidbody& rb = *b.rigidbody;
       const ObjectPose pose = PoseOf(rb.sceneObject());
       if (rb.isKinematic != b.kinematic || rb.sceneObject().layer() != b.participant.layer ||
@@ -614,6 +631,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::unordered_map<const Collider*, ColliderEntry*> byCollider;
   std::uint64_t nextId = 1;
+  std::vector<Ref<Collider>> fresh;
   ContactDispatch contacts;
   World::HookId stepHook = 0;
   World::HookId interpolateHook = 0;
@@ -710,6 +728,7 @@ void PhysicsWorld::Add(Collider& collider) {
   e.controller = dynamic_cast<CharacterController*>(&collider) != nullptr;
   im.colliders.push_back(std::move(owned));
   im.byCollider[&collider] = &e;
+  im.fresh.emplace_back(&collider);
   im.Attach(e);
 }
 
@@ -732,6 +751,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
   b.rigidbody = &rb;
   b.ref = &rb;
   rb.body_ = &b;
+  b.fresh = true;
   im.bodies.push_back(std::move(owned));
   im.RebuildBody(b);
   // Colliders of this object join the body; those below it now move with it.
@@ -862,6 +882,7 @@ float RayLength(float maxDistance) {
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
                            std::uint32_t layerMask, QueryTriggerInteraction triggers) {
   if (!impl_) return false;
+  impl_->SyncFresh();
   const Vector3 dir = ray.direction.Normalized();
   const float length = RayLength(maxDistance);
   if (length <= 0.0f || dir.SqrMagnitude() == 0.0f) return false;
@@ -879,6 +900,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
                                                  QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> hits;
   if (!impl_) return hits;
+  impl_->SyncFresh();
   const Vector3 dir = ray.direction.Normalized();
   const float length = RayLength(maxDistance);
   if (length <= 0.0f || dir.SqrMagnitude() == 0.0f) return hits;
@@ -897,6 +919,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
 bool PhysicsWorld::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
                               std::uint32_t layerMask, QueryTriggerInteraction triggers) {
   if (!impl_ || radius <= 0.0f) return false;
+  impl_->SyncFresh();
   const Vector3 dir = ray.direction.Normalized();
   const float length = RayLength(maxDistance);
   if (length <= 0.0f || dir.SqrMagnitude() == 0.0f) return false;
@@ -919,6 +942,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 position, float radiu
                                                    QueryTriggerInteraction triggers) {
   std::vector<Collider*> found;
   if (!impl_ || radius < 0.0f) return found;
+  impl_->SyncFresh();
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject query;
   query.setCollisionShape(&sphere);
