@@ -65,10 +65,10 @@ struct PhysicsScene {
   // Runs one frame, so that fields set since the last one take effect.
   void Step(int frames = 1) { runner.RunFrames(frames); }
 
+  std::vector<std::string> log;  // first: the world's teardown still reports exits
   FrameRunner runner;
   World& world = runner.world();
   PhysicsWorld& physics = world.Global<PhysicsWorld>();
-  std::vector<std::string> log;
 };
 
 class PhysicsTest : public ::testing::Test, public PhysicsScene {};
