@@ -195,25 +195,9 @@ float RayLength(float maxDistance) {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
-                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
-  if (!impl_) return false;
-  impl_->SyncFresh();
-  const Vector3 dir = ray.direction.Normalized();
-  const float length = RayLength(maxDistance);
-  if (length <= 0.0f || dir.SqrMagnitude() == 0.0f) return false;
-  const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
-  RayCollector collect({layerMask, QueriesTriggers(triggers, queriesHitTriggers)}, false);
-  impl_->dynamics->rayTest(from, to, collect);
-  if (collect.hits.empty()) return false;
-  const RayCandidate& c = collect.hits[0];
-  hit = impl_->MakeRayHit(ray.origin, dir, length, c);
-  return hit.collider != nullptr;
-}
-
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance,
-                                                 std::uint32_t layerMask,
-                                                 QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> PhysicsWorld::CastRay(const Ray& ray, float maxDistance,
+                                              std::uint32_t layerMask,
+                                              QueryTriggerInteraction triggers, bool all) {
   std::vector<RaycastHit> hits;
   if (!impl_) return hits;
   impl_->SyncFresh();
@@ -221,7 +205,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   const float length = RayLength(maxDistance);
   if (length <= 0.0f || dir.SqrMagnitude() == 0.0f) return hits;
   const btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
-  RayCollector collect({layerMask, QueriesTriggers(triggers, queriesHitTriggers)}, true);
+  RayCollector collect({layerMask, QueriesTriggers(triggers, queriesHitTriggers)}, all);
   impl_->dynamics->rayTest(from, to, collect);
   for (const RayCandidate& c : collect.hits) {
     RaycastHit h = impl_->MakeRayHit(ray.origin, dir, length, c);
@@ -230,6 +214,20 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
   std::sort(hits.begin(), hits.end(),
             [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
+                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  const std::vector<RaycastHit> hits = CastRay(ray, maxDistance, layerMask, triggers, false);
+  if (hits.empty()) return false;
+  hit = hits[0];
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance,
+                                                 std::uint32_t layerMask,
+                                                 QueryTriggerInteraction triggers) {
+  return CastRay(ray, maxDistance, layerMask, triggers, true);
 }
 
 bool PhysicsWorld::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,

@@ -106,6 +106,9 @@ class PhysicsWorld {
  private:
   struct Impl;
   Impl& impl();
+  // Ray hits nearest first: the closest only, or the closest of each collider.
+  std::vector<RaycastHit> CastRay(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                                  QueryTriggerInteraction triggers, bool all);
 
   World* world_;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
