@@ -51,13 +51,35 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   set(a, b);
   set(b, a);
   if (!impl_) return;
-  // Pairs that exist now must be looked at again: re-adding every object does that.
+  Refilter(a, b);
+}
+
+void PhysicsWorld::SetLayerCollisionMatrix(
+    const std::array<std::uint32_t, kPhysicsLayerCount>& masks) {
+  for (std::size_t a = 0; a < masks.size(); ++a) {
+    layerMasks_[a] = 0;
+    for (std::size_t b = 0; b < masks.size(); ++b) {
+      if ((masks[a] >> b & 1u) && (masks[b] >> a & 1u)) layerMasks_[a] |= 1u << b;
+    }
+  }
+  Refilter(-1, -1);
+}
+
+void PhysicsWorld::Refilter(int layerA, int layerB) {
+  if (!impl_) return;
+  // Bullet filters pairs when they form: objects on the layers are added again so that their
+  // pairs are formed (or not) anew. Their other pairs part and meet again in the next step,
+  // which is why the matrix is best set before the scene starts.
+  auto affected = [&](const Participant& p) {
+    return layerA < 0 || p.layer == layerA || p.layer == layerB;
+  };
   for (auto& e : impl_->colliders) {
-    if (!e->object) continue;
+    if (!e->object || !affected(e->participant)) continue;
     impl_->dynamics->removeRigidBody(e->object.get());
     impl_->AddObject(*e->object, e->participant);
   }
   for (auto& body : impl_->bodies) {
+    if (!affected(body->participant)) continue;
     impl_->dynamics->removeRigidBody(body->body.get());
     impl_->AddObject(*body->body, body->participant);
   }

@@ -53,6 +53,9 @@ class PhysicsWorld {
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
   // The layers that `layer` collides with.
   std::uint32_t GetLayerCollisionMask(int layer) const;
+  // The whole matrix at once: bit b of masks[a] set when layers a and b collide (made
+  // symmetric: a pair collides only when both masks say so).
+  void SetLayerCollisionMatrix(const std::array<std::uint32_t, kPhysicsLayerCount>& masks);
 
   // ---- queries
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfiniteDistance,
@@ -106,6 +109,8 @@ class PhysicsWorld {
  private:
   struct Impl;
   Impl& impl();
+  // Makes Bullet form the pairs of objects on the given layers (-1: all) anew.
+  void Refilter(int layerA, int layerB);
   // Ray hits nearest first: the closest only, or the closest of each collider.
   std::vector<RaycastHit> CastRay(const Ray& ray, float maxDistance, std::uint32_t layerMask,
                                   QueryTriggerInteraction triggers, bool all);
