@@ -28,7 +28,6 @@ struct Participant {
   PhysicsBody* body = nullptr;
   Motion motion = Motion::Static;
   bool trigger = false;
-  bool controller = false;
   int layer = 0;  // -1: outside 0..31, collides with nothing
 };
 
@@ -63,8 +62,6 @@ struct PhysicsBody {
   bool kinematic = false;
   bool fresh = false;  // enabled since the last step
   float mass = 0, drag = -1, angularDrag = -1;
-  bool useGravity = true;
-  RigidbodyConstraints constraints = RigidbodyConstraints::None;
   Vector3 velocityBeforeStep;
   // The object's pose as last written to or read from its transform.
   Vector3 writtenPosition;

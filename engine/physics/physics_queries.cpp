@@ -43,7 +43,6 @@ class RayCollector final : public btCollisionWorld::RayResultCallback {
                    ? r.m_hitNormalLocal
                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (r.m_localShapeInfo) {
-      c.shapePart = r.m_localShapeInfo->m_shapePart;
       c.triangleIndex = r.m_localShapeInfo->m_triangleIndex;
     }
     m_collisionObject = r.m_collisionObject;

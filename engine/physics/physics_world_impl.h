@@ -71,7 +71,6 @@ struct RayCandidate {
   const btCollisionObject* object = nullptr;
   float fraction = 1.0f;
   btVector3 normal;
-  int shapePart = -1;
   int triangleIndex = -1;
 };
 
@@ -139,7 +138,7 @@ struct PhysicsWorld::Impl {
     }
     e.shape = {};
     c.BuildShape(pose.scale, e.shape);
-    e.participant = {&e, nullptr, Motion::Static, c.isTrigger, e.controller, LayerOf(o)};
+    e.participant = {&e, nullptr, Motion::Static, c.isTrigger, LayerOf(o)};
     if (e.controller || c.attachedRigidbody()) e.participant.motion = Motion::Kinematic;
     if (e.collider->followsOnly()) WarnIfFollowingDynamic(e);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, e.shape.shape.get());
@@ -230,8 +229,8 @@ struct PhysicsWorld::Impl {
       part->layer = part->collider->sceneObject().layer();
     }
     b.kinematic = rb.isKinematic;
-    b.participant = {nullptr, &b,    b.kinematic ? Motion::Kinematic : Motion::Dynamic,
-                     false,   false, LayerOf(o)};
+    b.participant = {nullptr, &b, b.kinematic ? Motion::Kinematic : Motion::Dynamic, false,
+                     LayerOf(o)};
     const float mass = b.kinematic ? 0.0f : std::max(rb.mass, 1e-7f);
     btVector3 inertia(0, 0, 0);
     if (!b.kinematic) {
@@ -284,9 +283,7 @@ struct PhysicsWorld::Impl {
       b.drag = rb.drag;
       b.angularDrag = rb.angularDrag;
     }
-    b.useGravity = rb.useGravity;
     body.setGravity(rb.useGravity && !b.kinematic ? ToBt(owner->gravity_) : btVector3(0, 0, 0));
-    b.constraints = rb.constraints;
     using C = RigidbodyConstraints;
     body.setLinearFactor(
         FactorOf(rb.constraints, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ));
