@@ -128,6 +128,25 @@ TEST_F(TriggerTest, IgnoredLayerPairsAndStaticPairsNeverMeet) {
   EXPECT_THAT(Take(), ElementsAre("zone:stay mover", "mover:stay zone"));
 }
 
+TEST_F(TriggerTest, ATriggerCarriedByABodyAddedInCodeMeetsAStaticTrigger) {
+  // Set up in code as a camera would be: the collider first, then a kinematic body, each
+  // configured after it is added.
+  SceneObject& camera = Object("camera", {0, 0, -5});
+  BoxCollider& probe = camera.AddComponent<BoxCollider>();
+  probe.isTrigger = true;
+  probe.size = {0.1f, 0.1f, 4};
+  Rigidbody& body = camera.AddComponent<Rigidbody>();
+  body.isKinematic = true;
+  body.useGravity = false;
+  camera.AddComponent<ContactRecorder>(log, false);
+  Step(3);
+  EXPECT_THAT(Take(), IsEmpty());
+  EXPECT_NEAR(camera.transform().position().z, -5.0f, 1e-6f);  // kinematic: nothing moved it
+  camera.transform().SetPosition({0, 0, -2.5f});               // its far end reaches into the zone
+  Step();
+  EXPECT_THAT(Take(), ElementsAre("zone:enter camera", "camera:enter zone"));
+}
+
 TEST_F(TriggerTest, AHandlerThatDisablesTheOtherColliderGetsOneExit) {
   // On entering, the zone switches the mover off: the pair ends inside the enter message.
   class Switch : public Component, public ITriggerHandler {
