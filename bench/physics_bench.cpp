@@ -16,7 +16,9 @@
 // One fixed step of a small scene and 50 ray casts, once through the engine's components and
 // once on bare Bullet set up the same way: N bodies, of which 50 are dynamic spheres dropped
 // onto a floor of static tiles, 8 static triggers in their way, the rest static tiles. Every
-// 120 steps the spheres are put back up, so the step keeps falling, colliding and resting.
+// 120 steps the spheres are put back up, at rest, so the step keeps falling, colliding and
+// rolling. The counters (trigger messages per step, mean ray distance) show that the two
+// simulate alike.
 
 namespace lumora::engine {
 namespace {
@@ -44,8 +46,11 @@ Layout MakeLayout(int bodies) {
                        static_cast<float>(i / side) - side / 2.0f});
   }
   for (int i = 0; i < kDynamic; ++i) {
-    l.drops.push_back({static_cast<float>(i % 7) - 3.0f, 2.0f + static_cast<float>(i / 7) * 0.7f,
-                       static_cast<float>((i * 3) % 7) - 3.0f});
+    // Columns of balls, each a little off the one below so that they topple.
+    const float jitter = 0.08f * std::sin(static_cast<float>(i) * 2.3f);
+    l.drops.push_back({static_cast<float>(i % 7) - 3.0f + jitter,
+                       2.0f + static_cast<float>(i / 7) * 0.7f,
+                       static_cast<float>((i * 3) % 7) - 3.0f - jitter});
   }
   for (int i = 0; i < kTriggers; ++i) {
     l.zones.push_back(
@@ -98,7 +103,12 @@ void BM_PhysicsStep(benchmark::State& state) {
   float hitSum = 0;
   for (auto _ : state) {
     if (++step % kResetEvery == 0) {
-      for (std::size_t i = 0; i < balls.size(); ++i) balls[i]->transform().SetPosition(l.drops[i]);
+      for (std::size_t i = 0; i < balls.size(); ++i) {
+        balls[i]->transform().SetPosition(l.drops[i]);
+        Rigidbody& body = *balls[i]->GetComponent<Rigidbody>();
+        body.SetVelocity({});
+        body.SetAngularVelocity({});
+      }
     }
     runner.RunFrame();
     for (Vector3 origin : l.rays) {
@@ -106,7 +116,12 @@ void BM_PhysicsStep(benchmark::State& state) {
       if (physics.Raycast({origin, {0, -1, 0}}, hit, 10.0f)) hitSum += hit.distance;
     }
   }
-  benchmark::DoNotOptimize(hitSum);
+  int events = 0;
+  for (const ZoneCounter* z : world.FindObjectsOfType<ZoneCounter>()) events += z->events;
+  // The two versions should agree on these, roughly: they simulate the same scene.
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["triggerEvents"] = static_cast<double>(events) / steps;
+  state.counters["rayDistance"] = static_cast<double>(hitSum) / steps / kRays;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PhysicsStep)->Arg(200)->Unit(benchmark::kMicrosecond);
@@ -165,6 +180,8 @@ void BM_BulletStepBare(benchmark::State& state) {
                             {l.drops[i].x, l.drops[i].y, l.drops[i].z});
         balls[i]->setWorldTransform(t);
         balls[i]->setInterpolationWorldTransform(t);
+        balls[i]->setLinearVelocity({0, 0, 0});
+        balls[i]->setAngularVelocity({0, 0, 0});
         balls[i]->activate(true);
       }
     }
@@ -191,9 +208,10 @@ void BM_BulletStepBare(benchmark::State& state) {
       if (hit.hasHit()) hitSum += hit.m_closestHitFraction * 10.0f;
     }
   }
-  benchmark::DoNotOptimize(hitSum);
-  benchmark::DoNotOptimize(events);
   benchmark::DoNotOptimize(poses.data());
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["triggerEvents"] = static_cast<double>(events) / steps;
+  state.counters["rayDistance"] = static_cast<double>(hitSum) / steps / kRays;
   for (auto& body : objects) dynamics.removeRigidBody(body.get());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

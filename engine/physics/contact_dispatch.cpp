@@ -54,12 +54,19 @@ void ContactDispatch::Collect(btDispatcher& dispatcher, const Resolve& resolve,
     if (!pa || !pb) continue;
     const bool trigger = pa->trigger || pb->trigger;
     if (!trigger && pa->motion != Motion::Dynamic && pb->motion != Motion::Dynamic) continue;
+    // Only a body of several colliders needs each point's child index to name the collider.
+    const bool perPoint =
+        (pa->body && pa->body->parts.size() > 1) || (pb->body && pb->body->parts.size() > 1);
+    ColliderEntry* ea = perPoint ? nullptr : resolve(m->getBody0(), -1);
+    ColliderEntry* eb = perPoint ? nullptr : resolve(m->getBody1(), -1);
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       // Triggers need real overlap; solid contacts count while Bullet keeps them.
       if (trigger && pt.getDistance() > 0.0f) continue;
-      ColliderEntry* ea = resolve(m->getBody0(), pt.m_index0);
-      ColliderEntry* eb = resolve(m->getBody1(), pt.m_index1);
+      if (perPoint) {
+        ea = resolve(m->getBody0(), pt.m_index0);
+        eb = resolve(m->getBody1(), pt.m_index1);
+      }
       if (!ea || !eb || ea == eb) continue;
       const bool swap = eb->id < ea->id;
       const Key key = swap ? Key{eb->id, ea->id} : Key{ea->id, eb->id};
@@ -79,12 +86,14 @@ void ContactDispatch::Collect(btDispatcher& dispatcher, const Resolve& resolve,
       }
     }
   }
+  // Enters and stays read their pair from the map when they are sent; exits keep theirs.
   auto diff = [&](std::map<Key, Pair>& before, std::map<Key, Pair>& now, bool trigger) {
-    for (auto& [key, pair] : now) {
-      queue_.push_back({before.count(key) ? Kind::Stay : Kind::Enter, trigger, key, pair});
+    for (const auto& entry : now) {
+      queue_.push_back(
+          {before.count(entry.first) ? Kind::Stay : Kind::Enter, trigger, entry.first, {}});
     }
     for (auto& [key, pair] : before) {
-      if (!now.count(key)) queue_.push_back({Kind::Exit, trigger, key, pair});
+      if (!now.count(key)) queue_.push_back({Kind::Exit, trigger, key, std::move(pair)});
     }
     before = std::move(now);
   };
@@ -98,7 +107,7 @@ void ContactDispatch::Dispatch() {
   for (std::size_t i = 0; i < queue_.size(); ++i) {
     if (queue_[i].done) continue;
     queue_[i].done = true;
-    const Message m = queue_[i];
+    const Message m = std::move(queue_[i]);
     Send(m);
   }
   queue_.clear();
@@ -125,18 +134,23 @@ void ContactDispatch::End(std::uint64_t id) {
   for (const Message& m : exits) Send(m);
 }
 
-bool ContactDispatch::Current(const Message& m) const {
-  if (!m.pair.a.Get() || !m.pair.b.Get()) return false;
-  if (m.kind == Kind::Exit) return true;
-  return (m.trigger ? triggers_ : collisions_).count(m.key) > 0;
+const ContactDispatch::Pair* ContactDispatch::PairOf(const Message& m) const {
+  if (m.kind == Kind::Exit) return &m.pair;
+  const auto& map = m.trigger ? triggers_ : collisions_;
+  const auto it = map.find(m.key);
+  return it == map.end() ? nullptr : &it->second;
 }
 
 void ContactDispatch::Send(const Message& m) {
-  if (!Current(m)) return;
-  Collider* a = m.pair.a.Get();
-  Collider* b = m.pair.b.Get();
-  if (m.trigger) {
-    auto call = [&](Collider& self, Collider& other) {
+  // A handler may end the pair (disable or destroy either collider): each side looks again.
+  for (int side = 0; side < 2; ++side) {
+    const Pair* pair = PairOf(m);
+    Collider* a = pair ? pair->a.Get() : nullptr;
+    Collider* b = pair ? pair->b.Get() : nullptr;
+    if (!a || !b) return;
+    Collider& self = side == 0 ? *a : *b;
+    Collider& other = side == 0 ? *b : *a;
+    if (m.trigger) {
       SendTo<ITriggerHandler>(self, [&](ITriggerHandler& h) {
         switch (m.kind) {
           case Kind::Enter:
@@ -150,12 +164,11 @@ void ContactDispatch::Send(const Message& m) {
             break;
         }
       });
-    };
-    call(*a, *b);
-    if (Current(m)) call(*b, *a);
-    return;
-  }
-  auto call = [&](Collider& self, const Collision& c) {
+      continue;
+    }
+    const Collision c =
+        CollisionFor(other, pair->contacts, side == 0 ? pair->velocityA : pair->velocityB,
+                     side == 0 ? pair->velocityB : pair->velocityA, side == 1);
     SendTo<ICollisionHandler>(self, [&](ICollisionHandler& h) {
       switch (m.kind) {
         case Kind::Enter:
@@ -169,10 +182,6 @@ void ContactDispatch::Send(const Message& m) {
           break;
       }
     });
-  };
-  call(*a, CollisionFor(*b, m.pair.contacts, m.pair.velocityA, m.pair.velocityB, false));
-  if (Current(m)) {
-    call(*b, CollisionFor(*a, m.pair.contacts, m.pair.velocityB, m.pair.velocityA, true));
   }
 }
 

@@ -46,12 +46,13 @@ class ContactDispatch {
     Kind kind;
     bool trigger;
     Key key;
-    Pair pair;
+    Pair pair;  // exits only
     bool done = false;
   };
 
-  // Whether a message still holds: an enter or stay only while its pair touches.
-  bool Current(const Message& m) const;
+  // The pair a message is about: its own for an exit, the touching one for an enter or stay
+  // (null once that has ended).
+  const Pair* PairOf(const Message& m) const;
   void Send(const Message& m);
 
   std::map<Key, Pair> triggers_, collisions_;

@@ -142,6 +142,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
   b.ref = &rb;
   rb.body_ = &b;
   b.fresh = true;
+  im.freshBodies = true;
   im.bodies.push_back(std::move(owned));
   im.RebuildBody(b);
   // Colliders of this object join the body; those below it now move with it.

@@ -319,6 +319,8 @@ struct PhysicsWorld::Impl {
     for (const Ref<Collider>& ref : std::exchange(fresh, {})) {
       if (ColliderEntry* e = ref ? Find(*ref) : nullptr) SyncCollider(*e);
     }
+    if (!freshBodies) return;
+    freshBodies = false;
     for (auto& b : bodies) {
       if (b->fresh) {
         b->fresh = false;
@@ -335,7 +337,7 @@ struct PhysicsWorld::Impl {
     const Collider& c = *e.collider;
     const SceneObject& o = c.sceneObject();
     const ObjectPose pose = PoseOf(o);
-    if (c.isTrigger != e.trigger || WantsPart(e)) {
+    if (c.isTrigger != e.trigger) {
       Refile(e);
       return;
     }
@@ -463,6 +465,7 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Collider*, ColliderEntry*> byCollider;
   std::uint64_t nextId = 1;
   std::vector<Ref<Collider>> fresh;
+  bool freshBodies = false;
   ContactDispatch contacts;
   World::HookId stepHook = 0;
   World::HookId interpolateHook = 0;
