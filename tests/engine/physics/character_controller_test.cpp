@@ -90,8 +90,11 @@ TEST(CharacterControllerSteps, ClimbsLedgesUpToTheStepOffset) {
       EXPECT_NEAR(s.position().y, c.height + 1.0f + s.controller->skinWidth, 0.02f);
       EXPECT_TRUE(s.controller->isGrounded());
     } else {
+      // Stopped at the face, standing on the floor: no hopping at the edge.
       EXPECT_LE(s.position().x, 3.0f - s.controller->radius);
-      EXPECT_LT(s.position().y, 1.2f);
+      EXPECT_GT(s.position().x, 3.0f - s.controller->radius - 0.1f);
+      EXPECT_NEAR(s.position().y, 1.0f + s.controller->skinWidth, 0.01f);
+      EXPECT_TRUE(s.controller->isGrounded());
     }
   }
 }
