@@ -8,6 +8,13 @@
 
 namespace lumora::engine {
 
+Ray ScreenPointToRay(const Camera& camera, Vector2 screen, float* length) {
+  const Vector3 near = camera.ScreenToWorldPoint({screen.x, screen.y, camera.nearClipPlane});
+  const Vector3 far = camera.ScreenToWorldPoint({screen.x, screen.y, camera.farClipPlane});
+  if (length) *length = Vector3::Distance(near, far);
+  return {near, (far - near).Normalized()};
+}
+
 bool PhysicsRaycaster::RaycastScreen(Vector2 screen, RaycastResult& hit) const {
   const Camera* camera = GetComponent<Camera>();
   if (!camera || !camera->isActiveAndEnabled()) return false;
@@ -16,14 +23,11 @@ bool PhysicsRaycaster::RaycastScreen(Vector2 screen, RaycastResult& hit) const {
   if (inViewport.x < 0.0f || inViewport.x > 1.0f || inViewport.y < 0.0f || inViewport.y > 1.0f) {
     return false;
   }
-  const Vector3 near = camera->ScreenToWorldPoint({screen.x, screen.y, camera->nearClipPlane});
-  const Vector3 far = camera->ScreenToWorldPoint({screen.x, screen.y, camera->farClipPlane});
+  float length = 0.0f;
+  const Ray ray = ScreenPointToRay(*camera, screen, &length);
   const std::uint32_t mask = eventMask & static_cast<std::uint32_t>(camera->cullingMask);
   RaycastHit found;
-  if (!world().Global<PhysicsWorld>().Raycast({near, far - near}, found,
-                                              Vector3::Distance(near, far), mask)) {
-    return false;
-  }
+  if (!world().Global<PhysicsWorld>().Raycast(ray, found, length, mask)) return false;
   hit = {};
   hit.object = found.sceneObject();
   hit.worldPosition = found.point;

@@ -9,6 +9,12 @@ namespace lumora::engine {
 
 template <class T>
 class TypeBuilder;
+class Camera;
+struct Ray;
+
+// The ray from the camera's near plane through a screen point (pixels from the bottom-left),
+// and how far it runs to the far plane.
+Ray ScreenPointToRay(const Camera& camera, Vector2 screenPosition, float* length = nullptr);
 
 // On a camera: lets the event system's pointers reach 3D colliders. A pointer that hits no UI
 // element goes to the nearest collider on the camera's ray through it, within the camera's
