@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/physics/physics_types.h"
 #include "engine/ui/event_system.h"
 
 namespace lumora::engine {
@@ -10,7 +11,6 @@ namespace lumora::engine {
 template <class T>
 class TypeBuilder;
 class Camera;
-struct Ray;
 
 // The ray from the camera's near plane through a screen point (pixels from the bottom-left),
 // and how far it runs to the far plane.
@@ -21,7 +21,7 @@ Ray ScreenPointToRay(const Camera& camera, Vector2 screenPosition, float* length
 // clip range, on a layer both `eventMask` and the camera's culling mask let through.
 class PhysicsRaycaster : public Component, public SceneRaycaster {
  public:
-  std::uint32_t eventMask = 0xFFFFFFFFu;
+  std::uint32_t eventMask = kDefaultRaycastLayers;  // every layer but "Ignore Raycast"
 
   bool RaycastScreen(Vector2 screenPosition, RaycastResult& hit) const override;
   float raycastOrder() const override;
