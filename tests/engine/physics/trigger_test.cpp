@@ -159,6 +159,46 @@ TEST_F(TriggerTest, AHandlerThatDisablesTheOtherColliderGetsOneExit) {
   EXPECT_THAT(Take(), ElementsAre("zone:enter mover", "zone:exit mover", "mover:exit zone"));
 }
 
+TEST(TriggerHandlers, MayChangeTheWorldWhileMessagesAreGoingOut) {
+  // The zone's handler does something on entering; whatever it does, nothing is called
+  // after its pair ended and every exit is sent once.
+  struct Case {
+    const char* what;
+    std::function<void(Collider& self, Collider& other)> act;
+  };
+  const Case cases[] = {
+      {"disables itself", [](Collider& self, Collider&) { self.SetEnabled(false); }},
+      {"deactivates its object",
+       [](Collider& self, Collider&) { self.sceneObject().SetActive(false); }},
+      {"destroys the other",
+       [](Collider& self, Collider& other) { self.world().Destroy(other.sceneObject()); }},
+      {"adds a collider where the other is",
+       [](Collider& self, Collider& other) {
+         SceneObject& o = self.world().CreateObject("added");
+         o.transform().SetPosition(other.transform().position());
+         o.AddComponent<SphereCollider>().isTrigger = true;
+       }},
+      {"turns the other's body dynamic",
+       [](Collider&, Collider& other) { other.attachedRigidbody()->isKinematic = false; }},
+  };
+  class Act : public Component, public ITriggerHandler {
+   public:
+    std::function<void(Collider&, Collider&)> act;
+    void OnTriggerEnter(Collider& other) override { act(*GetComponent<Collider>(), other); }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TriggerScene s;
+    s.zone->sceneObject().AddComponent<Act>().act = c.act;
+    s.MoveTo({0, 0, 0});
+    s.Step(4);
+    const std::vector<std::string> log = s.Take();
+    EXPECT_LE(std::count(log.begin(), log.end(), "zone:exit mover"), 1);
+    EXPECT_LE(std::count(log.begin(), log.end(), "mover:exit zone"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "zone:enter mover"), 1);
+  }
+}
+
 TEST_F(PhysicsTest, CollisionsReportContactsOnBothBodies) {
   Box("floor", {0, -0.5f, 0}, {10, 1, 10}).sceneObject().AddComponent<ContactRecorder>(log);
   SphereCollider& ball = Sphere("ball", {0, 0.6f, 0}, 0.5f);
