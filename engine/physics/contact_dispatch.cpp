@@ -8,24 +8,6 @@ namespace lumora::engine {
 
 namespace {
 
-// Every component of the object that takes H, except those being destroyed.
-template <class H>
-std::vector<Ref<Component>> HandlersOn(SceneObject& object) {
-  std::vector<Ref<Component>> out;
-  for (const auto& c : object.components()) {
-    if (!c->isDestroyPending() && dynamic_cast<H*>(c.get())) out.emplace_back(c.get());
-  }
-  return out;
-}
-
-template <class H, class F>
-void SendTo(Collider& self, F&& call) {
-  for (const Ref<Component>& ref : HandlersOn<H>(self.sceneObject())) {
-    Component* c = ref.Get();
-    if (c && !c->isDestroyPending()) call(*dynamic_cast<H*>(c));
-  }
-}
-
 Collision CollisionFor(Collider& other, const std::vector<ContactPoint>& contacts,
                        Vector3 selfVelocity, Vector3 otherVelocity, bool flip) {
   Collision c;
@@ -141,6 +123,22 @@ const ContactDispatch::Pair* ContactDispatch::PairOf(const Message& m) const {
   return it == map.end() ? nullptr : &it->second;
 }
 
+std::vector<Ref<Component>> ContactDispatch::HandlersOn(const SceneObject& object, bool trigger) {
+  std::vector<Ref<Component>> out;
+  for (const auto& owned : object.components()) {
+    const Component& c = *owned;
+    // Which handlers a type implements is asked once per type: a cross-cast is not cheap.
+    auto [it, added] = handlerTypes_.try_emplace(std::type_index(typeid(c)));
+    if (added) {
+      it->second = {dynamic_cast<const ITriggerHandler*>(&c) != nullptr,
+                    dynamic_cast<const ICollisionHandler*>(&c) != nullptr};
+    }
+    const bool takes = trigger ? it->second.first : it->second.second;
+    if (takes && !c.isDestroyPending()) out.emplace_back(owned.get());
+  }
+  return out;
+}
+
 void ContactDispatch::Send(const Message& m) {
   // A handler may end the pair (disable or destroy either collider): each side looks again.
   for (int side = 0; side < 2; ++side) {
@@ -150,8 +148,13 @@ void ContactDispatch::Send(const Message& m) {
     if (!a || !b) return;
     Collider& self = side == 0 ? *a : *b;
     Collider& other = side == 0 ? *b : *a;
+    const std::vector<Ref<Component>> handlers = HandlersOn(self.sceneObject(), m.trigger);
+    if (handlers.empty()) continue;
     if (m.trigger) {
-      SendTo<ITriggerHandler>(self, [&](ITriggerHandler& h) {
+      for (const Ref<Component>& ref : handlers) {
+        Component* c = ref.Get();
+        if (!c || c->isDestroyPending()) continue;
+        auto& h = *dynamic_cast<ITriggerHandler*>(c);
         switch (m.kind) {
           case Kind::Enter:
             h.OnTriggerEnter(other);
@@ -163,25 +166,28 @@ void ContactDispatch::Send(const Message& m) {
             h.OnTriggerExit(other);
             break;
         }
-      });
+      }
       continue;
     }
-    const Collision c =
+    const Collision collision =
         CollisionFor(other, pair->contacts, side == 0 ? pair->velocityA : pair->velocityB,
                      side == 0 ? pair->velocityB : pair->velocityA, side == 1);
-    SendTo<ICollisionHandler>(self, [&](ICollisionHandler& h) {
+    for (const Ref<Component>& ref : handlers) {
+      Component* c = ref.Get();
+      if (!c || c->isDestroyPending()) continue;
+      auto& h = *dynamic_cast<ICollisionHandler*>(c);
       switch (m.kind) {
         case Kind::Enter:
-          h.OnCollisionEnter(c);
+          h.OnCollisionEnter(collision);
           break;
         case Kind::Stay:
-          h.OnCollisionStay(c);
+          h.OnCollisionStay(collision);
           break;
         case Kind::Exit:
-          h.OnCollisionExit(c);
+          h.OnCollisionExit(collision);
           break;
       }
-    });
+    }
   }
 }
 

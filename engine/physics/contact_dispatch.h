@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 namespace lumora::engine {
 
 struct ColliderEntry;
+class SceneObject;
 
 // Tracks which pairs of colliders touch from one fixed step to the next and tells both
 // objects: enter on the first step, stay on each further one, exit once when they part or when
@@ -54,9 +57,14 @@ class ContactDispatch {
   // (null once that has ended).
   const Pair* PairOf(const Message& m) const;
   void Send(const Message& m);
+  // The components of the object that take trigger (or collision) messages, except those
+  // being destroyed.
+  std::vector<Ref<Component>> HandlersOn(const SceneObject& object, bool trigger);
 
   std::map<Key, Pair> triggers_, collisions_;
   std::vector<Message> queue_;
+  // Per component type: whether it is an ITriggerHandler, an ICollisionHandler.
+  std::unordered_map<std::type_index, std::pair<bool, bool>> handlerTypes_;
 };
 
 }  // namespace lumora::engine
