@@ -311,6 +311,7 @@ bool PhysicsWorld::ProbeSurface(const CharacterController& controller, Vector3 f
 
 Vector3 PhysicsWorld::Depenetrate(const CharacterController& controller, Vector3 center) {
   if (!impl_) return center;
+  impl_->SyncFresh();  // a controller added this frame moves with the size it was given
   const ColliderEntry* self = impl_->Find(controller);
   if (!self || !self->shape.shape) return center;
   const int layer = self->participant.layer;

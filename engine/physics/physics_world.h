@@ -97,7 +97,7 @@ class PhysicsWorld {
   bool ProbeSurface(const CharacterController& controller, Vector3 from, float length,
                     Vector3& normal);
   // Pushes the controller's capsule at `center` out of solid static and kinematic geometry;
-  // returns the corrected centre.
+  // returns the corrected centre. The first call of a Move.
   Vector3 Depenetrate(const CharacterController& controller, Vector3 center);
   void ApplyForce(Rigidbody& body, Vector3 force, ForceMode mode, bool torque);
   Vector3 Velocity(const Rigidbody& body, bool angular) const;

@@ -125,6 +125,16 @@ TEST(CharacterControllerSlopes, WalksUpSlopesWithinTheLimitOnly) {
   }
 }
 
+TEST_F(CharacterControllerTest, AControllerAddedInCodeMovesWithTheSizeItWasGiven) {
+  Box("wall", {3, 1, 0}, {1, 4, 40});
+  SceneObject& o = Object("small", {0, 0.3f, 2});
+  CharacterController& small = o.AddComponent<CharacterController>();
+  small.radius = 0.2f;
+  small.height = 0.5f;
+  small.Move({5, 0, 0});  // in the frame it was added
+  EXPECT_NEAR(o.transform().position().x, 2.5f - 0.2f - small.skinWidth, 0.01f);
+}
+
 TEST_F(CharacterControllerTest, TriggersAndDynamicBodiesDoNotStopIt) {
   BoxCollider& zone = Box("zone", {2, 1, 0}, {1, 2, 2});
   zone.isTrigger = true;
