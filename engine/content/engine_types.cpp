@@ -4,12 +4,14 @@
 #include "engine/audio/audio_types.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_types_registry.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/physics_raycaster.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -65,6 +67,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
   registry.Register<WorldText>("WorldText");
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
+  registry.Register<PhysicsRaycaster>("PhysicsRaycaster");
 }
 
 }  // namespace
@@ -99,6 +102,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
   RegisterAudioTypes(registry);
   RegisterRenderTypes(registry);
   RegisterAnimationTypes(registry);
+  RegisterPhysicsTypes(registry);
 }
 
 }  // namespace lumora::engine

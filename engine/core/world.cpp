@@ -58,6 +58,7 @@ void World::Frame() {
   RunHooks(FrameStage::Poll);  // 2
   RunSceneOperations();
   RunFixedSteps();                          // 3
+  RunHooks(FrameStage::FixedStepsDone);     // 3, after the steps
   for (Component* c : FrameComponents()) {  // 4
     if (!c->started_ && c->enableCalled_ && !c->destroyPending_) {
       c->started_ = true;

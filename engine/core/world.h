@@ -29,6 +29,8 @@ enum class FrameStage {
   Tweens,     // step 7
   Animation,  // after the tweens, before LateUpdate: animators
   Render,     // step 9
+  // step 3: once after the frame's fixed steps, also when there were none (interpolation)
+  FixedStepsDone,
 };
 
 enum class LoadSceneMode { Single, Additive };

@@ -56,6 +56,8 @@ void EventSystem::AddCanvas(Canvas& canvas) { canvases_.push_back(&canvas); }
 void EventSystem::RemoveCanvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
 void EventSystem::AddGraphic(Graphic& graphic) { graphics_.push_back(&graphic); }
 void EventSystem::RemoveGraphic(Graphic& graphic) { std::erase(graphics_, &graphic); }
+void EventSystem::AddSceneRaycaster(SceneRaycaster& r) { sceneRaycasters_.push_back(&r); }
+void EventSystem::RemoveSceneRaycaster(SceneRaycaster& r) { std::erase(sceneRaycasters_, &r); }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
   struct Hit {
@@ -80,8 +82,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
       continue;
     }
     if (!CanvasGroup::RaycastsReach(g->sceneObject())) continue;
-    hits.push_back(
-        {{g, &g->sceneObject(), canvas}, canvas->sortingOrder, HierarchyPath(g->sceneObject())});
+    hits.push_back({{g, &g->sceneObject(), canvas, {}, {}, 0.0f},
+                    canvas->sortingOrder,
+                    HierarchyPath(g->sceneObject())});
   }
   std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     if (a.order != b.order) return a.order > b.order;
@@ -96,6 +99,22 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
 RaycastResult EventSystem::Raycast(Vector2 screen) const {
   const auto all = RaycastAll(screen);
   return all.empty() ? RaycastResult{} : all.front();
+}
+
+RaycastResult EventSystem::PointerRaycast(Vector2 screen) const {
+  RaycastResult best = Raycast(screen);
+  if (best.object) return best;
+  float bestOrder = 0.0f;
+  for (const SceneRaycaster* r : sceneRaycasters_) {
+    RaycastResult hit;
+    if (!r->RaycastScreen(screen, hit) || !hit.object) continue;
+    const float order = r->raycastOrder();
+    if (!best.object || order > bestOrder || (order == bestOrder && hit.distance < best.distance)) {
+      best = hit;
+      bestOrder = order;
+    }
+  }
+  return best;
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
@@ -130,7 +149,7 @@ void EventSystem::Poll() {
 }
 
 void EventSystem::Press(PointerEventData& e) {
-  SceneObject* hit = Raycast(e.position).object;
+  SceneObject* hit = PointerRaycast(e.position).object;
   e.pressPosition = e.position;
   e.pointerEnter = hit;
   e.rawPointerPress = hit;
@@ -147,7 +166,7 @@ void EventSystem::Press(PointerEventData& e) {
 }
 
 void EventSystem::Move(PointerEventData& e) {
-  e.pointerEnter = Raycast(e.position).object;
+  e.pointerEnter = PointerRaycast(e.position).object;
   SceneObject* drag = e.pointerDrag.Get();
   if (!drag) return;
   if (!e.dragging && Vector2::Distance(e.position, e.pressPosition) >= dragThreshold) {
@@ -167,7 +186,7 @@ void EventSystem::Move(PointerEventData& e) {
 
 void EventSystem::Release(PointerEventData& e, bool canceled) {
   if (e.delta.SqrMagnitude() > 0.0f) Move(e);
-  SceneObject* hit = Raycast(e.position).object;
+  SceneObject* hit = PointerRaycast(e.position).object;
   e.pointerEnter = hit;
   SceneObject* press = e.pointerPress.Get();
   Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });

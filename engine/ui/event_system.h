@@ -17,6 +17,20 @@ struct RaycastResult {
   Graphic* graphic = nullptr;
   SceneObject* object = nullptr;
   Canvas* canvas = nullptr;
+  // Scene hits (from a SceneRaycaster) also say where.
+  Vector3 worldPosition;
+  Vector3 worldNormal;
+  float distance = 0.0f;
+};
+
+// Finds scene objects under a screen point for the event system (the physics raycaster).
+class SceneRaycaster {
+ public:
+  virtual ~SceneRaycaster() = default;
+  // The nearest hit at the point; false when there is none.
+  virtual bool RaycastScreen(Vector2 screenPosition, RaycastResult& hit) const = 0;
+  // Hits of a higher order win (the camera depth).
+  virtual float raycastOrder() const = 0;
 };
 
 // Finds the UI elements under pointers and sends them pointer events, once per frame in the
@@ -25,6 +39,9 @@ struct RaycastResult {
 // Hits are raycast-target graphics of enabled screen-space canvases whose rectangle holds the
 // point and over which no canvas group lets raycasts through. The top-most is on the canvas
 // with the highest sorting order, then the one drawn last: later in hierarchy order.
+//
+// Where no UI element is hit, the nearest hit of the scene raycasters (the highest order
+// first) takes the pointer instead, so a touch that starts on the UI never reaches the scene.
 //
 // A press goes to the first pointer-down handler from the hit up (or, failing that, the first
 // click handler); a release sends pointer-up to it and a click when the release is over the
@@ -46,6 +63,8 @@ class EventSystem {
   RaycastResult Raycast(Vector2 screenPosition) const;
   // Whether the pointer (a touch id; 0 is also the mouse) is over a UI element now.
   bool IsPointerOverUI(int pointerId) const;
+  // What a pointer at the point goes to: the top UI element, else the nearest scene hit.
+  RaycastResult PointerRaycast(Vector2 screenPosition) const;
 
   void Poll();
 
@@ -53,6 +72,8 @@ class EventSystem {
   void RemoveCanvas(Canvas& canvas);
   void AddGraphic(Graphic& graphic);
   void RemoveGraphic(Graphic& graphic);
+  void AddSceneRaycaster(SceneRaycaster& raycaster);
+  void RemoveSceneRaycaster(SceneRaycaster& raycaster);
 
  private:
   void Press(PointerEventData& e);
@@ -63,6 +84,7 @@ class EventSystem {
   std::uint64_t hook_ = 0;
   std::vector<Canvas*> canvases_;
   std::vector<Graphic*> graphics_;
+  std::vector<SceneRaycaster*> sceneRaycasters_;
   std::unordered_map<int, PointerEventData> pointers_;
 };
 
