@@ -3,6 +3,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/effects/effect_types.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
@@ -93,6 +94,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
       .method("SetTag", &SceneObject::SetTag);
   RegisterAudioTypes(registry);
   RegisterRenderTypes(registry);
+  RegisterEffectTypes(registry);
 }
 
 }  // namespace lumora::engine
