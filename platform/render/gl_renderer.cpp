@@ -14,6 +14,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/screen.h"
 
 namespace lumora::platform {
@@ -79,6 +80,16 @@ struct Blended {
   const GpuMesh* mesh;
   Matrix4x4 model;
   MeshMaterial material;
+  const Material* custom = nullptr;  // drawn through its shader asset instead
+};
+
+// One opaque draw, waiting to be ordered by render queue.
+struct Opaque {
+  int queue;
+  const GpuMesh* mesh;
+  Matrix4x4 model;
+  MeshMaterial material;
+  const Material* custom;
 };
 
 }  // namespace
@@ -104,19 +115,30 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<EglContext> conte
   std::string fontError;
   std::unique_ptr<UiDrawer> ui = UiDrawer::Create(error, &fontError);
   if (!ui) return nullptr;
+  std::unique_ptr<EffectsDrawer> effects = EffectsDrawer::Create(error);
+  if (!effects) return nullptr;
   return std::shared_ptr<GlRenderer>(new GlRenderer(std::move(context), std::move(window),
                                                     std::move(pipeline), std::move(ui),
-                                                    std::move(fontError)));
+                                                    std::move(effects), std::move(fontError)));
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, WindowSurface window,
                        std::unique_ptr<MeshPipeline> pipeline, std::unique_ptr<UiDrawer> ui,
-                       std::string fontError)
+                       std::unique_ptr<EffectsDrawer> effects, std::string fontError)
     : context_(std::move(context)),
       window_(std::move(window)),
       pipeline_(std::move(pipeline)),
       ui_(std::move(ui)),
-      fontError_(std::move(fontError)) {}
+      effects_(std::move(effects)),
+      fontError_(std::move(fontError)) {
+  ui_->SetCustomDraw([this](const std::vector<SpriteVertex>& vertices,
+                            const std::vector<std::uint16_t>& indices, const GpuTexture* texture,
+                            const Material& material, const Matrix4x4& projection,
+                            engine::Log& log) {
+    effects_->DrawSpriteTriangles(vertices, indices, texture, material, projection, log,
+                                  TextureSource());
+  });
+}
 
 bool GlRenderer::MakeCurrent() {
   return context_ ? context_->MakeCurrent() : window_.makeCurrent();
@@ -137,6 +159,7 @@ void GlRenderer::Prune() {
   DropDead(meshes_, [](const MeshEntry& e) { return static_cast<bool>(e.mesh); });
   DropDead(textures_, [](const TextureEntry& e) { return static_cast<bool>(e.texture); });
   DropDead(targets_, [](const TargetEntry& e) { return static_cast<bool>(e.texture); });
+  effects_->Prune();
 }
 
 RenderTarget& GlRenderer::ScreenTarget(engine::World& world) {
@@ -217,16 +240,39 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
   } else {
     target = &ScreenTarget(world);
   }
-  target->Bind();
   const int x = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(target->width())));
   const int y = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(target->height())));
-  glViewport(x, y, camera.pixelWidth(), camera.pixelHeight());
+  const int width = camera.pixelWidth(), height = camera.pixelHeight();
+  effects_->SetInputs(
+      {static_cast<float>(world.time().time), world.time().deltaTime, width, height, nullptr});
+  // With post effects the camera draws its viewport into a picture of its own first.
+  const std::vector<engine::PostEffect*> postEffects = PostStack::EffectsOf(camera);
+  RenderTarget* post = postEffects.empty() ? nullptr : effects_->post().SceneTarget(width, height);
+  RenderTarget* drawInto = post ? post : target;
+  const int dx = post ? 0 : x, dy = post ? 0 : y;
+  const bool keepsPicture = camera.clearFlags == engine::CameraClearFlags::DepthOnly ||
+                            camera.clearFlags == engine::CameraClearFlags::Nothing;
+  if (post && keepsPicture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, post->framebuffer());
+    glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  drawInto->Bind();
+  glViewport(dx, dy, width, height);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, camera.pixelWidth(), camera.pixelHeight());
+  glScissor(dx, dy, width, height);
+  const Matrix4x4 view = camera.worldToCameraMatrix();
+  const Matrix4x4 projection = camera.projectionMatrix();
   switch (camera.clearFlags) {
-    case engine::CameraClearFlags::Skybox:
-      ClearBoundTarget(world.Global<engine::RenderSettings>().skyboxClearColor(), true);
+    case engine::CameraClearFlags::Skybox: {
+      const engine::RenderSettings& settings = world.Global<engine::RenderSettings>();
+      ClearBoundTarget(settings.skyboxClearColor(), true);
+      if (settings.skybox) {
+        effects_->DrawSky(*settings.skybox, view, projection, world.log(), TextureSource());
+      }
       break;
+    }
     case engine::CameraClearFlags::SolidColor:
       ClearBoundTarget(camera.backgroundColor, true);
       break;
@@ -237,9 +283,10 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
       break;
   }
 
-  const Matrix4x4 view = camera.worldToCameraMatrix();
-  pipeline_->Begin(view, camera.projectionMatrix(), Lighting(scene));
+  const SceneLighting lighting = Lighting(scene);
+  pipeline_->Begin(view, projection, lighting);
   std::vector<Blended> blended;
+  std::vector<Opaque> opaque;
   auto distance = [&](const engine::Transform& t) { return view.MultiplyPoint3x4(t.position()).z; };
 
   for (engine::MeshRenderer* renderer : scene.meshRenderers()) {
@@ -250,19 +297,35 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
     const GpuMesh* mesh = Upload(*filter->mesh);
     if (!mesh) continue;
     MeshMaterial material;
-    if (const Material* m = renderer->renderMaterial()) {
+    const Material* m = renderer->renderMaterial();
+    if (m) {
       material = Describe(*m);
       material.texture = Upload(m->mainTexture());
     } else {
       material.color = kMissingMaterialColor;
     }
+    const Material* custom = EffectsDrawer::IsCustom(m) ? m : nullptr;
     const Matrix4x4 model = ModelMatrix(object.transform());
     if (material.transparent) {
-      blended.push_back({0, distance(object.transform()), mesh, model, material});
+      blended.push_back({0, distance(object.transform()), mesh, model, material, custom});
     } else {
-      pipeline_->Draw(*mesh, model, material);
+      opaque.push_back(
+          {m ? m->renderQueue : Material::kGeometryQueue, mesh, model, material, custom});
     }
   }
+  // Lower queues first, so a stencil mask is in place before what it masks.
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const Opaque& a, const Opaque& b) { return a.queue < b.queue; });
+  auto drawMesh = [&](const GpuMesh& mesh, const Matrix4x4& model, const MeshMaterial& material,
+                      const Material* custom) {
+    if (!custom) {
+      pipeline_->Draw(mesh, model, material);
+      return;
+    }
+    effects_->DrawMesh(mesh, model, view, projection, *custom, world.log(), TextureSource());
+    pipeline_->Begin(view, projection, lighting);
+  };
+  for (const Opaque& item : opaque) drawMesh(*item.mesh, item.model, item.material, item.custom);
 
   for (engine::SpriteRenderer* renderer : scene.spriteRenderers()) {
     const engine::SceneObject& object = renderer->sceneObject();
@@ -295,10 +358,18 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.distance > b.distance;
   });
-  for (const Blended& item : blended) pipeline_->Draw(*item.mesh, item.model, item.material);
+  for (const Blended& item : blended) drawMesh(*item.mesh, item.model, item.material, item.custom);
+  effects_->DrawWorldEffects(world, camera, view, projection, TextureSource());
   ui_->DrawWorldSpace(
-      world, camera.projectionMatrix() * view,
+      world, projection * view,
       [&](const engine::SceneObject& object) { return camera.CanSee(object); }, TextureSource());
+  ui_->DrawCameraCanvases(world, camera, TextureSource());
+  if (post) {
+    effects_->post().Apply(
+        postEffects, *target, x, y, effects_->shaders(),
+        {static_cast<float>(world.time().time), world.time().deltaTime, width, height, nullptr},
+        TextureSource(), world.log());
+  }
 
   glDisable(GL_SCISSOR_TEST);
   if (textureTarget) {

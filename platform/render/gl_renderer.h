@@ -11,6 +11,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "platform/render/effects_drawer.h"
 #include "platform/render/egl_context.h"
 #include "platform/render/gpu_mesh.h"
 #include "platform/render/gpu_texture.h"
@@ -78,7 +79,7 @@ class GlRenderer final : public engine::Renderer {
 
   GlRenderer(std::unique_ptr<EglContext> context, WindowSurface window,
              std::unique_ptr<MeshPipeline> pipeline, std::unique_ptr<UiDrawer> ui,
-             std::string fontError);
+             std::unique_ptr<EffectsDrawer> effects, std::string fontError);
   static std::shared_ptr<GlRenderer> Create(std::unique_ptr<EglContext> context,
                                             WindowSurface window, std::string* error);
   bool MakeCurrent();
@@ -96,6 +97,7 @@ class GlRenderer final : public engine::Renderer {
   WindowSurface window_;  // set instead of context_ when drawing into a window
   std::unique_ptr<MeshPipeline> pipeline_;
   std::unique_ptr<UiDrawer> ui_;
+  std::unique_ptr<EffectsDrawer> effects_;
   std::string fontError_;  // logged once, at the first frame
   std::optional<RenderTarget> screen_;
   bool screenDrawn_ = false;
