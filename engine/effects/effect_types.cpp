@@ -38,6 +38,9 @@ void RegisterEffectTypes(TypeRegistry& registry) {
                                          {"Invert", StencilOp::Invert}});
   registry.Enum<CullMode>(
       "CullMode", {{"Off", CullMode::Off}, {"Front", CullMode::Front}, {"Back", CullMode::Back}});
+  registry.Enum<ShaderUse>("ShaderUse", {{"Surface", ShaderUse::Surface},
+                                         {"Sprite", ShaderUse::Sprite},
+                                         {"FullScreen", ShaderUse::FullScreen}});
   registry.Enum<ParticleShape>("ParticleShape", {{"Point", ParticleShape::Point},
                                                  {"Sphere", ParticleShape::Sphere},
                                                  {"Cone", ParticleShape::Cone},

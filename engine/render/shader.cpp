@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/content/type_builder.h"
+#include "engine/core/log.h"
 
 namespace lumora::engine {
 namespace {
@@ -105,6 +106,10 @@ std::vector<std::string> Shader::Problems() const {
     }
   }
   return problems;
+}
+
+void Shader::OnEnable() {
+  for (const std::string& problem : Problems()) log().Error("Shader '" + name() + "': " + problem);
 }
 
 ShaderSources BuildShaderSources(const Shader& shader, ShaderUse use) {
@@ -231,7 +236,8 @@ void Shader::Describe(TypeBuilder<Shader>& t) {
       .field("cull", &Shader::cull)
       .field("cullProperty", &Shader::cullProperty)
       .field("stencil", &Shader::stencil)
-      .field("renderQueue", &Shader::renderQueue);
+      .field("renderQueue", &Shader::renderQueue)
+      .field("use", &Shader::use);
 }
 
 }  // namespace lumora::engine

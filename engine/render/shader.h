@@ -92,12 +92,16 @@ class Shader : public DataAsset {
   std::string cullProperty;  // a material float: 0 off, 1 front, 2 back
   StencilState stencil;
   int renderQueue = 2000;
+  // What the shader is written for: `lumora-content validate` compiles it for this use.
+  ShaderUse use = ShaderUse::Surface;
 
   const ShaderProperty* FindProperty(const std::string& name) const;
   // What is wrong with the asset before any compiler sees it: empty or misnamed properties,
   // duplicates, a "#version" line, no fragment source. Empty when it is fine.
   std::vector<std::string> Problems() const;
 
+  // Logs each problem as "Shader 'name': problem" when the asset loads.
+  void OnEnable() override;
   static void Describe(TypeBuilder<Shader>& t);
 };
 
