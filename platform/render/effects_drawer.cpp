@@ -182,8 +182,8 @@ void EffectsDrawer::DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, const 
 void EffectsDrawer::DrawSpriteTriangles(const std::vector<SpriteVertex>& vertices,
                                         const std::vector<std::uint16_t>& indices,
                                         const GpuTexture* texture, const engine::Material& material,
-                                        const Matrix4x4& projection, engine::Log& log,
-                                        const TextureSource& textures) {
+                                        const Matrix4x4& projection, bool depthTest,
+                                        engine::Log& log, const TextureSource& textures) {
   if (indices.empty()) return;
   const engine::Shader& shader = *material.shaderAsset;
   ShaderProgram* program = shaders_.Program(shader, engine::ShaderUse::Sprite, log);
@@ -191,6 +191,8 @@ void EffectsDrawer::DrawSpriteTriangles(const std::vector<SpriteVertex>& vertice
   ShaderInputs inputs = inputs_;
   inputs.mainTexture = texture;
   shaders_.Apply(*program, shader, &material, inputs, textures);
+  glDisable(GL_CULL_FACE);
+  if (!depthTest) glDisable(GL_DEPTH_TEST);
   glUniformMatrix4fv(program->Uniform("_Projection"), 1, GL_FALSE, projection.m.data());
   glBindVertexArray(spriteArray_.get());
   glBindBuffer(GL_ARRAY_BUFFER, spriteVertices_.get());
@@ -211,7 +213,7 @@ void EffectsDrawer::DrawBatch(const std::vector<SpriteVertex>& vertices,
                               const TextureSource& textures) {
   if (IsCustom(material)) {
     DrawSpriteTriangles(vertices, indices, textures(material->mainTexture()), *material, projection,
-                        log, textures);
+                        true, log, textures);
     return;
   }
   const bool additive = material && material->shader == "Particles/Additive";

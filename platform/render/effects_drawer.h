@@ -49,10 +49,11 @@ class EffectsDrawer {
                 const engine::Matrix4x4& projection, const engine::Material& material,
                 engine::Log& log, const TextureSource& textures);
   // Ready-made sprite triangles through a material's shader asset, `texture` as _MainTex.
+  // Both sides are drawn; the depth test is the shader's when `depthTest`, else off.
   void DrawSpriteTriangles(const std::vector<SpriteVertex>& vertices,
                            const std::vector<std::uint16_t>& indices, const GpuTexture* texture,
                            const engine::Material& material, const engine::Matrix4x4& projection,
-                           engine::Log& log, const TextureSource& textures);
+                           bool depthTest, engine::Log& log, const TextureSource& textures);
   // Particle systems, lines and trails the camera sees, after its blended surfaces: by
   // sorting order, then farthest first; each particle system's billboards back to front.
   void DrawWorldEffects(engine::World& world, const engine::Camera& camera,

@@ -133,9 +133,9 @@ GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, WindowSurface window
       fontError_(std::move(fontError)) {
   ui_->SetCustomDraw([this](const std::vector<SpriteVertex>& vertices,
                             const std::vector<std::uint16_t>& indices, const GpuTexture* texture,
-                            const Material& material, const Matrix4x4& projection,
+                            const Material& material, const Matrix4x4& projection, bool depthTest,
                             engine::Log& log) {
-    effects_->DrawSpriteTriangles(vertices, indices, texture, material, projection, log,
+    effects_->DrawSpriteTriangles(vertices, indices, texture, material, projection, depthTest, log,
                                   TextureSource());
   });
 }

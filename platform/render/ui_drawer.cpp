@@ -296,7 +296,8 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
     customVertices_.clear();
     customIndices_.clear();
     quad.AppendTo(customVertices_, customIndices_, texture != nullptr);
-    customDraw_(customVertices_, customIndices_, texture, *custom, batch_->projection(), *log_);
+    customDraw_(customVertices_, customIndices_, texture, *custom, batch_->projection(),
+                batch_->depthTested(), *log_);
     batch_->Resume();
     return;
   }

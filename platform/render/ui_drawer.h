@@ -47,9 +47,10 @@ class UiDrawer {
   using TextureSource = std::function<const GpuTexture*(const engine::Ref<engine::Texture>&)>;
   // Draws one element's triangles through its material's shader asset, with its texture as
   // _MainTex and the batch's projection.
-  using CustomDraw = std::function<void(
-      const std::vector<SpriteVertex>&, const std::vector<std::uint16_t>&, const GpuTexture*,
-      const engine::Material&, const engine::Matrix4x4& projection, engine::Log& log)>;
+  using CustomDraw =
+      std::function<void(const std::vector<SpriteVertex>&, const std::vector<std::uint16_t>&,
+                         const GpuTexture*, const engine::Material&,
+                         const engine::Matrix4x4& projection, bool depthTest, engine::Log& log)>;
 
   // Text needs the system fonts; without them texts are skipped and *fontError says why.
   static std::unique_ptr<UiDrawer> Create(std::string* error, std::string* fontError);
