@@ -166,7 +166,9 @@ void CustomShaders::Apply(ShaderProgram& program, const Shader& shader, const Ma
   glUniform4f(program.Uniform("_ScreenParams"), w, h, 1.0f / w, 1.0f / h);
   const engine::Vector2 scale = material ? material->mainTextureScale() : engine::Vector2{1, 1};
   const engine::Vector2 offset = material ? material->mainTextureOffset() : engine::Vector2{};
-  glUniform4f(program.Uniform("_MainTex_ST"), scale.x, scale.y, offset.x, offset.y);
+  const engine::Vector4 st =
+      inputs.mainTextureTransform.value_or(engine::Vector4{scale.x, scale.y, offset.x, offset.y});
+  glUniform4f(program.Uniform("_MainTex_ST"), st.x, st.y, st.z, st.w);
 
   int unit = 0;
   auto bindTexture = [&](const std::string& name, const GpuTexture* texture) {

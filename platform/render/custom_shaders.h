@@ -29,6 +29,9 @@ struct ShaderInputs {
   // _MainTex when the shader does not declare it as a property (a post pass's source
   // picture, a sprite's texture); null: the material's "_MainTex", else white.
   const GpuTexture* mainTexture = nullptr;
+  // _MainTex_ST (scale xy, offset zw) when the draw has its own (a sprite's cell of its
+  // sheet); none: the material's.
+  std::optional<engine::Vector4> mainTextureTransform;
 };
 
 // Builds the GPU programs of shader assets, one per asset and use, and sets them up for a

@@ -165,11 +165,15 @@ bool EffectsDrawer::DrawSky(const engine::Material& sky, const Matrix4x4& view,
 
 void EffectsDrawer::DrawMesh(const GpuMesh& mesh, const Matrix4x4& model, const Matrix4x4& view,
                              const Matrix4x4& projection, const engine::Material& material,
+                             const GpuTexture* texture, engine::Vector4 textureTransform,
                              engine::Log& log, const TextureSource& textures) {
   const engine::Shader& shader = *material.shaderAsset;
   ShaderProgram* program = shaders_.Program(shader, engine::ShaderUse::Surface, log);
   if (!program) return;
-  shaders_.Apply(*program, shader, &material, inputs_, textures);
+  ShaderInputs inputs = inputs_;
+  inputs.mainTexture = texture;
+  inputs.mainTextureTransform = textureTransform;
+  shaders_.Apply(*program, shader, &material, inputs, textures);
   glUniformMatrix4fv(program->Uniform("_ObjectToWorld"), 1, GL_FALSE, model.m.data());
   glUniformMatrix4fv(program->Uniform("_WorldToView"), 1, GL_FALSE, view.m.data());
   glUniformMatrix4fv(program->Uniform("_Projection"), 1, GL_FALSE, projection.m.data());

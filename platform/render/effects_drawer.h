@@ -44,10 +44,12 @@ class EffectsDrawer {
   bool DrawSky(const engine::Material& sky, const engine::Matrix4x4& view,
                const engine::Matrix4x4& projection, engine::Log& log,
                const TextureSource& textures);
-  // A mesh through its material's shader asset.
+  // A mesh through its material's shader asset; `texture` and `textureTransform` are its
+  // _MainTex and _MainTex_ST (a sprite's picture and cell, or the material's own).
   void DrawMesh(const GpuMesh& mesh, const engine::Matrix4x4& model, const engine::Matrix4x4& view,
                 const engine::Matrix4x4& projection, const engine::Material& material,
-                engine::Log& log, const TextureSource& textures);
+                const GpuTexture* texture, engine::Vector4 textureTransform, engine::Log& log,
+                const TextureSource& textures);
   // Ready-made sprite triangles through a material's shader asset, `texture` as _MainTex.
   // Both sides are drawn; the depth test is the shader's when `depthTest`, else off.
   void DrawSpriteTriangles(const std::vector<SpriteVertex>& vertices,

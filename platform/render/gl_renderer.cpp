@@ -243,8 +243,13 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
   const int x = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(target->width())));
   const int y = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(target->height())));
   const int width = camera.pixelWidth(), height = camera.pixelHeight();
-  effects_->SetInputs(
-      {static_cast<float>(world.time().time), world.time().deltaTime, width, height, nullptr});
+  const ShaderInputs inputs{static_cast<float>(world.time().time),
+                            world.time().deltaTime,
+                            width,
+                            height,
+                            nullptr,
+                            std::nullopt};
+  effects_->SetInputs(inputs);
   // With post effects the camera draws its viewport into a picture of its own first.
   const std::vector<engine::PostEffect*> postEffects = PostStack::EffectsOf(camera);
   RenderTarget* post = postEffects.empty() ? nullptr : effects_->post().SceneTarget(width, height);
@@ -322,7 +327,10 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
       pipeline_->Draw(mesh, model, material);
       return;
     }
-    effects_->DrawMesh(mesh, model, view, projection, *custom, world.log(), TextureSource());
+    effects_->DrawMesh(mesh, model, view, projection, *custom, material.texture,
+                       {material.textureScale.x, material.textureScale.y, material.textureOffset.x,
+                        material.textureOffset.y},
+                       world.log(), TextureSource());
     pipeline_->Begin(view, projection, lighting);
   };
   for (const Opaque& item : opaque) drawMesh(*item.mesh, item.model, item.material, item.custom);
@@ -333,7 +341,8 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
     const GpuMesh* quad = Upload(engine::PrimitiveMesh(world, engine::PrimitiveType::Quad));
     const engine::Sprite& sprite = *renderer->sprite;
     MeshMaterial material;
-    if (const Material* m = renderer->sharedMaterial.Get())
+    const Material* m = renderer->sharedMaterial.Get();
+    if (m)
       material = Describe(*m);
     else
       material.shading = Shading::Unlit;
@@ -351,7 +360,8 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
                             Matrix4x4::Scaling({renderer->flipX ? -size.x : size.x,
                                                 renderer->flipY ? -size.y : size.y, 1});
     blended.push_back({renderer->sortingOrder, distance(object.transform()), quad,
-                       ModelMatrix(object.transform()) * local, material});
+                       ModelMatrix(object.transform()) * local, material,
+                       EffectsDrawer::IsCustom(m) ? m : nullptr});
   }
 
   std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
@@ -365,10 +375,8 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
       [&](const engine::SceneObject& object) { return camera.CanSee(object); }, TextureSource());
   ui_->DrawCameraCanvases(world, camera, TextureSource());
   if (post) {
-    effects_->post().Apply(
-        postEffects, *target, x, y, effects_->shaders(),
-        {static_cast<float>(world.time().time), world.time().deltaTime, width, height, nullptr},
-        TextureSource(), world.log());
+    effects_->post().Apply(postEffects, *target, x, y, effects_->shaders(), inputs, TextureSource(),
+                           world.log());
   }
 
   glDisable(GL_SCISSOR_TEST);

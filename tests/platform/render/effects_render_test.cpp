@@ -21,6 +21,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/shader.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -389,6 +391,30 @@ TEST_F(EffectsRenderTest, AUiImageDrawsThroughItsMaterialsShader) {
   material.SetFloat("_RecordValue", 1.0f);
   shot = Frame();
   EXPECT_GT(shot.At(8, 50).r, 200);
+}
+
+TEST_F(EffectsRenderTest, ASpriteDrawsItsCellThroughItsMaterialsShader) {
+  AddCamera({0, 0, -3}, {0, 0, 0}, Color::Black());
+  // A sheet of two cells, red and green; the sprite is the green one.
+  Bitmap sheet(2, 1);
+  sheet.At(0, 0) = {255, 0, 0, 255};
+  sheet.At(1, 0) = {0, 255, 0, 255};
+  auto& texture = world.assets().Create<engine::Texture>();
+  texture.SetImage(sheet);
+  texture.filterMode = engine::FilterMode::Point;
+  auto& sprite = world.assets().Create<engine::Sprite>();
+  sprite.texture = &texture;
+  sprite.rect = {1, 0, 1, 1};
+  sprite.pixelsPerUnit = 1;
+  Shader& invert = AddShader(
+      "fx/invert", {"void main() { fragColor = vec4(1.0 - texture(_MainTex, v_uv).rgb, 1.0); }"});
+  invert.cull = engine::CullMode::Off;
+  Material& material = AddMaterial(Color::White());
+  material.SetShader(&invert);
+  auto& renderer = world.CreateObject("Sprite").AddComponent<engine::SpriteRenderer>();
+  renderer.sprite = &sprite;
+  renderer.sharedMaterial = &material;
+  EXPECT_EQ(Frame().At(80, 60), (Rgba8{255, 0, 255, 255}));
 }
 
 }  // namespace
