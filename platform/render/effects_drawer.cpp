@@ -117,8 +117,9 @@ EffectsDrawer::EffectsDrawer(std::unique_ptr<SpriteBatch> batch)
            "  vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / "
            "3.1415927 + 0.5);",
            "  fragColor = vec4(texture(_MainTex, uv).rgb * _Tint.rgb * _Exposure, 1.0);", "}"})),
+      copy_(Sky("builtin/copy", {}, {"void main() { fragColor = texture(_MainTex, v_uv); }"})),
       particleDot_(SoftDot(64), {TextureFilter::Linear, TextureWrap::Clamp, false}) {
-  for (auto* sky : {gradientSky_.get(), panoramicSky_.get()}) {
+  for (auto* sky : {gradientSky_.get(), panoramicSky_.get(), copy_.get()}) {
     sky->zTest = engine::CompareFunction::Always;
     sky->zWrite = false;
     sky->cull = engine::CullMode::Off;
@@ -158,6 +159,46 @@ bool EffectsDrawer::DrawSky(const engine::Material& sky, const Matrix4x4& view,
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glUniformMatrix4fv(program->Uniform("_ClipToWorld"), 1, GL_FALSE, clipToWorld.m.data());
+  post_.DrawFullScreen();
+  CustomShaders::ResetState();
+  return true;
+}
+
+bool EffectsDrawer::BlitThrough(const GpuTexture* source, const engine::Material& material,
+                                const RenderTarget& target, const TextureSource& textures) {
+  const engine::Shader& shader = *material.shaderAsset;
+  // A blit belongs to no world's frame: a shader that does not build says so on stderr.
+  engine::Log log;
+  ShaderProgram* program = shaders_.Program(shader, engine::ShaderUse::FullScreen, log);
+  if (!program) return false;
+  ShaderInputs inputs = inputs_;
+  inputs.mainTexture = source;
+  inputs.targetWidth = target.width();
+  inputs.targetHeight = target.height();
+  shaders_.Apply(*program, shader, &material, inputs, textures);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  post_.DrawFullScreen();
+  CustomShaders::ResetState();
+  return true;
+}
+
+bool EffectsDrawer::CopyInto(const GpuTexture& source, const RenderTarget& target) {
+  engine::Log log;
+  ShaderProgram* program = shaders_.Program(*copy_, engine::ShaderUse::FullScreen, log);
+  if (!program) return false;
+  ShaderInputs inputs = inputs_;
+  inputs.mainTexture = &source;
+  inputs.targetWidth = target.width();
+  inputs.targetHeight = target.height();
+  shaders_.Apply(*program, *copy_, nullptr, inputs, [](const engine::Ref<engine::Texture>&) {
+    return static_cast<const GpuTexture*>(nullptr);
+  });
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
   post_.DrawFullScreen();
   CustomShaders::ResetState();
   return true;

@@ -56,6 +56,12 @@ class EffectsDrawer {
                            const std::vector<std::uint16_t>& indices, const GpuTexture* texture,
                            const engine::Material& material, const engine::Matrix4x4& projection,
                            bool depthTest, engine::Log& log, const TextureSource& textures);
+  // A full-screen pass through a material's shader asset into `target` (bound), `source` as
+  // _MainTex; false when the shader does not build.
+  bool BlitThrough(const GpuTexture* source, const engine::Material& material,
+                   const RenderTarget& target, const TextureSource& textures);
+  // `source` stretched over all of `target`.
+  bool CopyInto(const GpuTexture& source, const RenderTarget& target);
   // Particle systems, lines and trails the camera sees, after its blended surfaces: by
   // sorting order, then farthest first; each particle system's billboards back to front.
   void DrawWorldEffects(engine::World& world, const engine::Camera& camera,
@@ -73,7 +79,7 @@ class EffectsDrawer {
   CustomShaders shaders_;
   PostStack post_;
   ShaderInputs inputs_;
-  std::unique_ptr<engine::Shader> gradientSky_, panoramicSky_;
+  std::unique_ptr<engine::Shader> gradientSky_, panoramicSky_, copy_;
   GpuTexture particleDot_;  // what particles without a texture show: a soft round dot
   GlVertexArray spriteArray_;
   GlBuffer spriteVertices_, spriteIndices_;

@@ -428,4 +428,22 @@ bool GlRenderer::ReadScreen(engine::Bitmap& out) {
   return true;
 }
 
+bool GlRenderer::Blit(const engine::Texture* source, engine::RenderTexture& target,
+                      const Material* material) {
+  MakeCurrent();
+  Prune();
+  TargetEntry* entry = Target(target);
+  if (!entry) return false;
+  const GpuTexture* from =
+      source ? Upload(engine::Ref<engine::Texture>(const_cast<engine::Texture*>(source))) : nullptr;
+  entry->target->Bind();
+  if (!entry->drawn) ClearBoundTarget(Color::Clear(), true);
+  entry->drawn = true;
+  if (!material || !material->shaderAsset) {
+    if (!from) return false;
+    return effects_->CopyInto(*from, *entry->target);
+  }
+  return effects_->BlitThrough(from, *material, *entry->target, TextureSource());
+}
+
 }  // namespace lumora::platform

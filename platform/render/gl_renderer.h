@@ -54,6 +54,8 @@ class GlRenderer final : public engine::Renderer {
   bool RenderCamera(engine::RenderSystem& scene, engine::Camera& camera) override;
   bool ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) override;
   bool ReadScreen(engine::Bitmap& out) override;
+  bool Blit(const engine::Texture* source, engine::RenderTexture& target,
+            const engine::Material* material) override;
 
   // The headless context; only for renderers made by CreateHeadless.
   const EglContext& context() const { return *context_; }

@@ -417,5 +417,39 @@ TEST_F(EffectsRenderTest, ASpriteDrawsItsCellThroughItsMaterialsShader) {
   EXPECT_EQ(Frame().At(80, 60), (Rgba8{255, 0, 255, 255}));
 }
 
+// The painting's stamp: a brush drawn into a paint layer at the pen, over what the layer
+// already holds.
+TEST_F(EffectsRenderTest, BlitStampsThroughAMaterialIntoARenderTexture) {
+  auto& layer = world.assets().Create<engine::RenderTexture>("Layer");
+  layer.SetSize(20, 20);
+  Shader& stamp =
+      AddShader("fx/stamp", {"void main() {", "  float d = distance(v_uv, vec2(_penX, _penY));",
+                             "  fragColor = vec4(_penColor.rgb, step(d, 0.15));", "}"});
+  stamp.use = engine::ShaderUse::FullScreen;
+  stamp.blend = engine::BlendMode::Alpha;
+  stamp.properties = {{"_penX", engine::ShaderPropertyType::Float, 0, {}, {}, {}},
+                      {"_penY", engine::ShaderPropertyType::Float, 0, {}, {}, {}},
+                      {"_penColor", engine::ShaderPropertyType::Color, 0, Color::White(), {}, {}}};
+  Material& brush = AddMaterial(Color::White());
+  brush.SetShader(&stamp);
+  engine::RenderSystem& system = world.Global<engine::RenderSystem>();
+  brush.SetFloat("_penX", 0.25f);
+  brush.SetFloat("_penY", 0.25f);
+  ASSERT_TRUE(system.Blit(nullptr, layer, &brush));
+  brush.SetFloat("_penX", 0.75f);
+  brush.SetColor("_penColor", {1, 0, 0, 1});
+  ASSERT_TRUE(system.Blit(nullptr, layer, &brush));
+  const Bitmap pixels = system.ReadPixels(layer);
+  // Row 0 is the top: uv (0.25, 0.25) is near the bottom-left.
+  EXPECT_EQ(pixels.At(5, 15), (Rgba8{255, 255, 255, 255}));
+  EXPECT_EQ(pixels.At(15, 15), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(pixels.At(10, 5).a, 0);  // untouched, still clear
+  // Without a material it copies.
+  auto& copy = world.assets().Create<engine::RenderTexture>("Copy");
+  copy.SetSize(20, 20);
+  ASSERT_TRUE(system.Blit(&layer, copy));
+  EXPECT_EQ(system.ReadPixels(copy).At(15, 15), (Rgba8{255, 0, 0, 255}));
+}
+
 }  // namespace
 }  // namespace lumora::platform
