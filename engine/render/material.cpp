@@ -50,7 +50,7 @@ void Material::SetShader(Ref<Shader> shader) {
 void Material::ApplyShaderDefaults() {
   if (!shaderAsset) return;
   for (const ShaderProperty& p : shaderAsset->properties) {
-    if (HasProperty(p.name)) continue;
+    if (HasProperty(p.name) && (p.name != "_Color" || colorSet_)) continue;
     switch (p.type) {
       case ShaderPropertyType::Float:
         SetFloat(p.name, p.floatValue);
@@ -72,6 +72,7 @@ void Material::CopyPropertiesFrom(const Material& other) {
   shader = other.shader;
   shaderAsset = other.shaderAsset;
   renderQueue = other.renderQueue;
+  colorSet_ = other.colorSet_;
   properties_ = other.properties_;
 }
 

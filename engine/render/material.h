@@ -34,7 +34,10 @@ class Material : public DataAsset {
   static constexpr int kGeometryQueue = 2000;
   static constexpr int kTransparentQueue = 3000;
 
-  Material() { SetColor("_Color", Color::White()); }
+  Material() {
+    SetColor("_Color", Color::White());
+    colorSet_ = false;  // white until set, or until a shader gives its own default
+  }
   explicit Material(std::string shaderName) : Material() { shader = std::move(shaderName); }
 
   std::string shader = "Lit";
@@ -112,7 +115,10 @@ class Material : public DataAsset {
   std::unique_ptr<Material> Clone() const;
 
  private:
-  void Set(const std::string& name, Value value) { properties_[name] = std::move(value); }
+  void Set(const std::string& name, Value value) {
+    if (name == "_Color") colorSet_ = true;
+    properties_[name] = std::move(value);
+  }
   void ApplyShaderDefaults();
   template <class T>
   T Get(const std::string& name, T fallback) const {
@@ -124,6 +130,7 @@ class Material : public DataAsset {
 
   std::map<std::string, Value> properties_;
   bool queueAuthored_ = false;
+  bool colorSet_ = true;
 };
 
 }  // namespace lumora::engine

@@ -101,11 +101,18 @@ TEST(Shader, CompilerLinesAreGivenInTheAuthorsNumbers) {
 TEST(Shader, AMaterialTakesItsShadersDefaultsAndQueue) {
   FrameRunner runner;
   Shader& shader = runner.world().assets().Create<Shader>("fx/ring");
-  shader.properties = {Float("_RecordValue", 0.25f), Float("_Glow", 2)};
+  shader.properties = {Float("_RecordValue", 0.25f),
+                       Float("_Glow", 2),
+                       {"_Color", ShaderPropertyType::Color, 0, {1, 0, 0, 1}, {}, {}}};
   shader.renderQueue = 3100;
   Material& material = runner.world().assets().Create<Material>();
   material.SetFloat("_Glow", 5);
   material.SetShader(&shader);
+  EXPECT_EQ(material.color(), (Color{1, 0, 0, 1}));  // the white every material starts with yields
+  Material& tinted = runner.world().assets().Create<Material>();
+  tinted.SetColor({0, 1, 0, 1});
+  tinted.SetShader(&shader);
+  EXPECT_EQ(tinted.color(), (Color{0, 1, 0, 1}));
   EXPECT_EQ(material.renderQueue, 3100);
   EXPECT_TRUE(material.isTransparent());
   EXPECT_FLOAT_EQ(material.GetFloat("_RecordValue"), 0.25f);
