@@ -24,7 +24,7 @@ struct ShaderProperty {
   float floatValue = 0;
   Color colorValue = Color::White();
   Vector4 vectorValue;
-  Ref<Texture> textureValue;  // none: white
+  Ref<Texture> textureValue;  // none: a texture of colorValue (white unless authored)
   static void Describe(TypeBuilder<ShaderProperty>& t);
 };
 

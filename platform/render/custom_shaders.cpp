@@ -1,5 +1,6 @@
 #include "platform/render/custom_shaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -137,6 +138,19 @@ CustomShaders::CustomShaders() {
   white_ = GpuTexture(1, 1, white);
 }
 
+const GpuTexture& CustomShaders::Plain(engine::Color color) {
+  auto byte = [](float c) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+  };
+  const std::uint8_t rgba[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  const std::uint32_t key = static_cast<std::uint32_t>(rgba[0]) << 24 |
+                            static_cast<std::uint32_t>(rgba[1]) << 16 |
+                            static_cast<std::uint32_t>(rgba[2]) << 8 | rgba[3];
+  auto it = plain_.find(key);
+  if (it == plain_.end()) it = plain_.emplace(key, GpuTexture(1, 1, rgba)).first;
+  return it->second;
+}
+
 std::string CustomShaders::Check(const Shader& shader, engine::ShaderUse use) {
   std::string error;
   if (Build(shader, use, &error)) return {};
@@ -170,21 +184,17 @@ void CustomShaders::Apply(ShaderProgram& program, const Shader& shader, const Ma
       inputs.mainTextureTransform.value_or(engine::Vector4{scale.x, scale.y, offset.x, offset.y});
   glUniform4f(program.Uniform("_MainTex_ST"), st.x, st.y, st.z, st.w);
 
-  int unit = 0;
-  auto bindTexture = [&](const std::string& name, const GpuTexture* texture) {
-    const GpuTexture& t = texture && *texture ? *texture : white_;
-    t.Bind(unit);
-    glUniform1i(program.Uniform(name), unit);
-    if (name == "_MainTex") {
-      glUniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / static_cast<float>(t.width()),
-                  1.0f / static_cast<float>(t.height()), static_cast<float>(t.width()),
-                  static_cast<float>(t.height()));
-    }
-    ++unit;
+  // Every texture is found (and uploaded, which binds it) before any is bound to its unit,
+  // so a first upload cannot take the place of a texture bound before it.
+  struct Bound {
+    std::string name;
+    const GpuTexture* texture;
   };
+  std::vector<Bound> bound;
   const GpuTexture* mainTexture = inputs.mainTexture;
   if (!mainTexture && material) mainTexture = textures(material->mainTexture());
-  if (!shader.FindProperty("_MainTex")) bindTexture("_MainTex", mainTexture);
+  if (!shader.FindProperty("_MainTex"))
+    bound.push_back({"_MainTex", mainTexture ? mainTexture : &white_});
 
   for (const ShaderProperty& p : shader.properties) {
     const GLint location = program.Uniform(p.name);
@@ -209,12 +219,24 @@ void CustomShaders::Apply(ShaderProgram& program, const Shader& shader, const Ma
                                                    ? material->GetTexture(p.name)
                                                    : p.textureValue;
         // A post pass's source picture wins over whatever _MainTex the material holds.
-        bindTexture(p.name, p.name == "_MainTex" && inputs.mainTexture ? inputs.mainTexture
-                                                                       : textures(texture));
+        const GpuTexture* t =
+            p.name == "_MainTex" && inputs.mainTexture ? inputs.mainTexture : textures(texture);
+        bound.push_back({p.name, t && *t ? t : &Plain(p.colorValue)});
         break;
       }
     }
   }
+  for (std::size_t unit = 0; unit < bound.size(); ++unit) {
+    const GpuTexture& t = *bound[unit].texture;
+    t.Bind(static_cast<int>(unit));
+    glUniform1i(program.Uniform(bound[unit].name), static_cast<GLint>(unit));
+    if (bound[unit].name == "_MainTex") {
+      glUniform4f(program.Uniform("_MainTex_TexelSize"), 1.0f / static_cast<float>(t.width()),
+                  1.0f / static_cast<float>(t.height()), static_cast<float>(t.width()),
+                  static_cast<float>(t.height()));
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
 
   SetBlend(shader.blend);
   const bool zWrite =

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/ref.h"
+#include "engine/math/color.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "platform/render/gpu_texture.h"
@@ -64,8 +65,12 @@ class CustomShaders {
     engine::Ref<engine::Shader> shader;
     std::optional<ShaderProgram> program;
   };
+  // The 1 x 1 texture of a colour, for texture properties with nothing set.
+  const GpuTexture& Plain(engine::Color color);
+
   std::map<std::pair<std::uint64_t, int>, Entry> programs_;
   GpuTexture white_;
+  std::map<std::uint32_t, GpuTexture> plain_;
 };
 
 }  // namespace lumora::platform

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/content/asset_loader.h"
+#include "engine/content/engine_types.h"
+#include "engine/content/packaged_content.h"
+#include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/frame_runner.h"
 #include "engine/core/log.h"
@@ -449,6 +454,45 @@ TEST_F(EffectsRenderTest, BlitStampsThroughAMaterialIntoARenderTexture) {
   copy.SetSize(20, 20);
   ASSERT_TRUE(system.Blit(&layer, copy));
   EXPECT_EQ(system.ReadPixels(copy).At(15, 15), (Rgba8{255, 0, 0, 255}));
+}
+
+// The packaged shader assets, loaded as the app loads them and drawn over the still life.
+TEST_F(EffectsRenderTest, PackagedFilterShadersMatchGolden) {
+  const std::filesystem::path shaders =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+      "content" / "packaged" / "shaders";
+  std::vector<engine::ContentFile> files;
+  for (const char* name : {"manga", "threshold"}) {
+    engine::ContentFile file{std::string(name) + ".asset.json", {}};
+    ASSERT_TRUE(engine::ReadTextFile(shaders / file.name, file.text)) << file.name;
+    files.push_back(std::move(file));
+  }
+  engine::TypeRegistry registry;
+  engine::RegisterEngineTypes(registry);
+  const std::vector<std::string> errors = engine::LoadAssets(files, registry, world.assets());
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  Camera& camera = StillLife();
+  auto& pass = camera.sceneObject().AddComponent<engine::CustomPostPass>();
+  // A paper of warm grey and a frame band of ink along the top, as the lens authors them.
+  auto& paper = world.assets().Create<engine::Texture>();
+  paper.SetImage(Bitmap(4, 4, {245, 238, 222, 255}));
+  Bitmap band(4, 8, {0, 0, 0, 0});
+  for (int x = 0; x < 4; ++x) band.At(x, 0) = band.At(x, 1) = {20, 20, 20, 255};
+  auto& frame = world.assets().Create<engine::Texture>();
+  frame.SetImage(band);
+  Material& manga = AddMaterial(Color::White());
+  manga.SetShader(dynamic_cast<Shader*>(world.assets().Find("shaders/manga")));
+  manga.SetTexture("_Paper", &paper);
+  manga.SetTexture("_FrameTop", &frame);
+  manga.SetVector("_ScreenResolution", {160, 120, 0, 0});
+  manga.SetFloat("_DotSize", 3.0f);
+  pass.material = &manga;
+  EXPECT_TRUE(MatchesGolden(Frame(), "content_manga"));
+  Material& threshold = AddMaterial(Color::White());
+  threshold.SetShader(dynamic_cast<Shader*>(world.assets().Find("shaders/threshold")));
+  threshold.SetFloat("_Threshold", 0.55f);
+  pass.material = &threshold;
+  EXPECT_TRUE(MatchesGolden(Frame(), "content_threshold"));
 }
 
 }  // namespace
