@@ -1,12 +1,15 @@
 #include "engine/effects/ribbon.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumora::engine {
 
 void BuildRibbon(const std::vector<RibbonPoint>& points, bool loop,
                  std::vector<RibbonVertex>& vertices, std::vector<std::uint16_t>& indices) {
-  const std::size_t n = points.size();
+  // Indices are 16-bit: a band that would pass them is cut short.
+  const std::size_t room = (65535 - std::min<std::size_t>(vertices.size(), 65535)) / 2;
+  const std::size_t n = std::min(points.size(), room);
   if (n < 2) return;
   const auto base = static_cast<std::uint16_t>(vertices.size());
   Vector2 lastSide{0, 1};

@@ -26,7 +26,8 @@ struct RibbonVertex {
 // A band through `points` (in view space: x right, y up, z away from the viewer) that faces
 // the viewer: two vertices per point, offset half the width either side across the band's
 // direction, and two triangles per segment. `loop` joins the last point to the first.
-// Fewer than two distinct points make no band. Appends to `vertices` and `indices`.
+// Fewer than two points make no band; a band past 16-bit indices is cut short. Appends to
+// `vertices` and `indices`.
 void BuildRibbon(const std::vector<RibbonPoint>& points, bool loop,
                  std::vector<RibbonVertex>& vertices, std::vector<std::uint16_t>& indices);
 

@@ -51,6 +51,11 @@ TEST(Ribbon, FacesTheViewerWithTheWidthAcrossTheBand) {
   indices.clear();
   BuildRibbon({{{1, 1, 1}}}, false, vertices, indices);
   EXPECT_TRUE(vertices.empty());
+  std::vector<RibbonPoint> long_(40000);
+  for (std::size_t i = 0; i < long_.size(); ++i) long_[i].position = {static_cast<float>(i), 0, 1};
+  BuildRibbon(long_, false, vertices, indices);
+  EXPECT_EQ(vertices.size(), 65534u);  // cut where 16-bit indices end
+  for (const std::uint16_t i : indices) ASSERT_LT(i, vertices.size());
 }
 
 TEST(LineRenderer, WidthAndColourRunAlongItsLength) {

@@ -278,17 +278,6 @@ TEST_F(EffectsRenderTest, ALookUpTableMapsColoursAndTheIdentityOneChangesNothing
 
 TEST_F(EffectsRenderTest, APortalMaskShowsWhatIsBehindItOnlyThroughTheStencil) {
   AddCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
-  // The mask writes 1 into the stencil and nothing into the colour.
-  Shader& mask = AddShader("fx/portal-mask", {"void main() { fragColor = vec4(0.0); }"});
-  mask.blend = engine::BlendMode::Alpha;
-  mask.zWrite = false;
-  mask.renderQueue = 1990;
-  mask.stencil.enabled = true;
-  mask.stencil.ref = 1;
-  mask.stencil.pass = engine::StencilOp::Replace;
-  Material& maskMaterial = AddMaterial(Color::White());
-  maskMaterial.SetShader(&mask);
-  AddMesh(PrimitiveType::Quad, {0, 0, -1}, maskMaterial, {1, 1, 1});
   // The room behind draws where the stencil is 1, or everywhere with "_StencilComp" = 8.
   Shader& room = AddShader("fx/portal-room", {"void main() { fragColor = _Color; }"});
   room.properties = {{"_Color", engine::ShaderPropertyType::Color, 0, Color::White(), {}, {}},
@@ -299,6 +288,18 @@ TEST_F(EffectsRenderTest, APortalMaskShowsWhatIsBehindItOnlyThroughTheStencil) {
   Material& roomMaterial = AddMaterial({0, 1, 0, 1});
   roomMaterial.SetShader(&room);
   AddMesh(PrimitiveType::Quad, {0, 0, 2}, roomMaterial, {20, 20, 1});
+  // The mask writes 1 into the stencil and nothing into the colour; added after the room, it
+  // still draws first by its lower queue.
+  Shader& mask = AddShader("fx/portal-mask", {"void main() { fragColor = vec4(0.0); }"});
+  mask.blend = engine::BlendMode::Alpha;
+  mask.zWrite = false;
+  mask.renderQueue = 1990;
+  mask.stencil.enabled = true;
+  mask.stencil.ref = 1;
+  mask.stencil.pass = engine::StencilOp::Replace;
+  Material& maskMaterial = AddMaterial(Color::White());
+  maskMaterial.SetShader(&mask);
+  AddMesh(PrimitiveType::Quad, {0, 0, -1}, maskMaterial, {1, 1, 1});
   Bitmap image = Frame();
   EXPECT_EQ(image.At(80, 60), (Rgba8{0, 255, 0, 255}));
   EXPECT_EQ(image.At(10, 10), (Rgba8{0, 0, 0, 255}));
