@@ -342,6 +342,22 @@ TEST_F(EffectsRenderTest, ASkyboxMaterialPaintsTheSky) {
   EXPECT_TRUE(MatchesGolden(image, "skybox_gradient"));
   EXPECT_GT(image.At(80, 2).b, image.At(80, 2).r);      // blue high up
   EXPECT_GT(image.At(80, 110).r, image.At(80, 110).b);  // warm towards the horizon
+
+  // A panorama: its top half (above the horizon) blue, its bottom half green.
+  Bitmap panorama(8, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x)
+      panorama.At(x, y) = y < 2 ? Rgba8{0, 0, 255, 255} : Rgba8{0, 255, 0, 255};
+  }
+  auto& texture = world.assets().Create<engine::Texture>();
+  texture.SetImage(panorama);
+  texture.filterMode = engine::FilterMode::Point;
+  sky.shader = "Skybox/Panoramic";
+  sky.SetMainTexture(&texture);
+  camera.transform().SetRotation(Quaternion::Euler(-60, 0, 0));
+  EXPECT_EQ(Frame().At(80, 60), (Rgba8{0, 0, 255, 255}));
+  camera.transform().SetRotation(Quaternion::Euler(60, 0, 0));
+  EXPECT_EQ(Frame().At(80, 60), (Rgba8{0, 255, 0, 255}));
 }
 
 TEST_F(EffectsRenderTest, AScreenSpaceCameraCanvasSitsInItsCamerasScene) {
