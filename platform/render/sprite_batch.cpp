@@ -40,6 +40,36 @@ std::uint8_t ToByte(float channel) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
 
+// The quad's visible region as triangles, appended.
+void AppendRegion(const SpriteQuad& quad, const FillRegion& region, bool textured,
+                  std::vector<SpriteVertex>& vertices, std::vector<std::uint16_t>& indices) {
+  const auto base = static_cast<std::uint16_t>(vertices.size());
+  const engine::Vector2 bl = quad.corners[0], tl = quad.corners[1], tr = quad.corners[2],
+                        br = quad.corners[3];
+  const engine::Vector2 uvSize = quad.uvMax - quad.uvMin;
+  const std::uint8_t r = ToByte(quad.color.r), g = ToByte(quad.color.g), b = ToByte(quad.color.b),
+                     a = ToByte(quad.color.a);
+  for (const engine::Vector2 p : region.points) {
+    // Bilinear, so that any parallelogram (and even a trapezoid) maps the fill correctly.
+    const engine::Vector2 position =
+        bl + (br - bl) * p.x + (tl - bl) * p.y + (tr - tl - br + bl) * (p.x * p.y);
+    vertices.push_back({position.x,
+                        position.y,
+                        quad.uvMin.x + uvSize.x * p.x,
+                        quad.uvMin.y + uvSize.y * p.y,
+                        r,
+                        g,
+                        b,
+                        a,
+                        static_cast<std::uint8_t>(textured ? 255 : 0),
+                        {},
+                        quad.depth});
+  }
+  for (const std::uint16_t i : region.indices) {
+    indices.push_back(static_cast<std::uint16_t>(base + i));
+  }
+}
+
 }  // namespace
 
 void SetSpriteVertexLayout() {
@@ -63,31 +93,7 @@ void SetSpriteVertexLayout() {
 
 void SpriteQuad::AppendTo(std::vector<SpriteVertex>& vertices, std::vector<std::uint16_t>& indices,
                           bool textured) const {
-  const FillRegion region = FilledRegion(fill);
-  const auto base = static_cast<std::uint16_t>(vertices.size());
-  const engine::Vector2 bl = corners[0], tl = corners[1], tr = corners[2], br = corners[3];
-  const engine::Vector2 uvSize = uvMax - uvMin;
-  const std::uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b),
-                     a = ToByte(color.a);
-  for (const engine::Vector2 p : region.points) {
-    // Bilinear, so that any parallelogram (and even a trapezoid) maps the fill correctly.
-    const engine::Vector2 position =
-        bl + (br - bl) * p.x + (tl - bl) * p.y + (tr - tl - br + bl) * (p.x * p.y);
-    vertices.push_back({position.x,
-                        position.y,
-                        uvMin.x + uvSize.x * p.x,
-                        uvMin.y + uvSize.y * p.y,
-                        r,
-                        g,
-                        b,
-                        a,
-                        static_cast<std::uint8_t>(textured ? 255 : 0),
-                        {},
-                        depth});
-  }
-  for (const std::uint16_t i : region.indices) {
-    indices.push_back(static_cast<std::uint16_t>(base + i));
-  }
+  AppendRegion(*this, FilledRegion(fill), textured, vertices, indices);
 }
 
 SpriteQuad SpriteQuad::Rect(float x, float y, float width, float height) {
@@ -154,18 +160,16 @@ void SpriteBatch::Resume() {
 }
 
 void SpriteBatch::Draw(const SpriteQuad& quad, const GpuTexture* texture) {
-  if (quad.color.a <= 0.0f) return;
-  if (quad.fill.method != FillMethod::None && !(quad.fill.amount > 0.0f)) return;
+  const FillRegion region = FilledRegion(quad.fill);
+  if (region.indices.empty() || quad.color.a <= 0.0f) return;
   const GLuint textureId = texture && *texture ? texture->id() : 0;
-  // A fill never has more points than this; checked before adding, so indices stay 16-bit.
-  constexpr std::size_t kMostFillPoints = 16;
   const std::size_t limit = std::numeric_limits<std::uint16_t>::max();
-  if (vertices_.size() + kMostFillPoints > limit ||
+  if (vertices_.size() + region.points.size() > limit ||
       (textureId != 0 && currentTexture_ != 0 && textureId != currentTexture_)) {
     Flush();
   }
   if (textureId != 0) currentTexture_ = textureId;
-  quad.AppendTo(vertices_, indices_, textureId != 0);
+  AppendRegion(quad, region, textureId != 0, vertices_, indices_);
 }
 
 void SpriteBatch::DrawTriangles(const std::vector<SpriteVertex>& vertices,
