@@ -186,7 +186,8 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
 }
 
 void ParticleSystem::Awake() {
-  random_.Seed(static_cast<std::uint32_t>(randomSeed));
+  random_.Seed(randomSeed != 0 ? static_cast<std::uint32_t>(randomSeed)
+                               : static_cast<std::uint32_t>(instanceId() * 2654435761u));
   particles_.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
   if (playOnAwake) Play();
 }

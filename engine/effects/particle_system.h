@@ -77,7 +77,9 @@ class ParticleSystem : public Component {
   SimulationSpace simulationSpace = SimulationSpace::Local;
   float simulationSpeed = 1.0f;
   int maxParticles = 1000;
-  int randomSeed = 1;
+  // 0: each system its own stream (from its instance id), so copies of one template do not
+  // move in step; any other value plays the same way every time.
+  int randomSeed = 0;
   // Emission
   float rateOverTime = 10.0f;  // particles per second
   std::vector<ParticleBurst> bursts;

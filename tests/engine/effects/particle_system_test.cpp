@@ -239,6 +239,7 @@ TEST_F(ParticleSystemTest, TheSameSeedPlaysTheSameWay) {
   };
   EXPECT_EQ(run(3), run(3));
   EXPECT_NE(run(3), run(4));
+  EXPECT_NE(run(0), run(0));  // unseeded systems each take their own stream
 }
 
 TEST_F(ParticleSystemTest, EnabledSystemsAreKnownToTheEffectsScene) {

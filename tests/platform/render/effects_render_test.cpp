@@ -132,6 +132,7 @@ TEST_F(EffectsRenderTest, ParticleBurstMatchesGolden) {
   SceneObject& object = world.CreateObject("Burst");
   object.SetActive(false);
   auto& burst = object.AddComponent<engine::ParticleSystem>();
+  burst.randomSeed = 1;  // the same burst whatever else the test program made first
   burst.rateOverTime = 0;
   burst.bursts = {{0, 120, 1, 0.01f}};
   burst.shape = engine::ParticleShape::Sphere;
@@ -155,6 +156,7 @@ TEST_F(EffectsRenderTest, ParticlesAreHiddenBehindNearerSurfaces) {
   auto& p = world.CreateObject("Behind").AddComponent<engine::ParticleSystem>();
   p.transform().SetPosition({0, 0, 1});
   p.rateOverTime = 0;
+  p.shape = engine::ParticleShape::Point;
   p.startSpeed = {0, 0};
   p.startSize = {4, 4};
   p.material = &AddMaterial({1, 0, 0, 1}, "Unlit");
