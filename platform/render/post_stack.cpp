@@ -215,7 +215,6 @@ void PostStack::Apply(const std::vector<engine::PostEffect*>& effects, const Ren
   RenderTarget* ping = Scratch(ping_, w, h);
   RenderTarget* pong = Scratch(pong_, w, h);
   const RenderTarget* current = &*scene_;
-  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   for (engine::PostEffect* effect : effects) {
     if (!ping || !pong) break;
     RenderTarget& next = current == ping ? *pong : *ping;
@@ -268,7 +267,10 @@ void PostStack::Apply(const std::vector<engine::PostEffect*>& effects, const Ren
       }
     }
   }
-  if (scissor) glEnable(GL_SCISSOR_TEST);
+  // The copy is clipped to the camera's viewport in the real target (the scissor box was the
+  // offscreen picture's).
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, current->framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out.framebuffer());
   glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

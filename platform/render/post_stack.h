@@ -31,8 +31,8 @@ class PostStack {
   // made.
   RenderTarget* SceneTarget(int width, int height);
 
-  // Applies `effects` to the scene target and writes the result into `out` at (x, y). The
-  // scissor stays as the caller set it.
+  // Applies `effects` to the scene target and writes the result into `out` at (x, y), leaving
+  // the scissor test on that viewport.
   void Apply(const std::vector<engine::PostEffect*>& effects, const RenderTarget& out, int x, int y,
              CustomShaders& shaders, const ShaderInputs& inputs,
              const CustomShaders::TextureSource& textures, engine::Log& log);

@@ -514,5 +514,27 @@ TEST_F(EffectsRenderTest, PackagedFilterShadersMatchGolden) {
   EXPECT_TRUE(MatchesGolden(Frame(), "content_threshold"));
 }
 
+// A camera's effects apply to its own viewport only, and an overlay camera's effects see what
+// the cameras under it drew.
+TEST_F(EffectsRenderTest, PostEffectsStayInTheirCamerasViewport) {
+  AddCamera({0, 0, -3}, {0, 0, 0}, {1, 0, 0, 1});
+  Camera& overlay = AddCamera({0, 0, -3}, {0, 0, 0}, Color::Black());
+  overlay.depth = 1;
+  overlay.clearFlags = engine::CameraClearFlags::DepthOnly;
+  overlay.rect = {0.5f, 0, 0.5f, 1};
+  overlay.cullingMask = 1 << 5;
+  AddMesh(PrimitiveType::Quad, {0.8f, 0, 0}, AddMaterial({0, 0, 1, 1}, "Unlit"), {0.3f, 0.3f, 1})
+      .sceneObject()
+      .SetLayer(5);
+  overlay.sceneObject().AddComponent<engine::ColorGrading>().gain = {0.5f, 0.5f, 0.5f, 1};
+  const Bitmap image = Frame();
+  EXPECT_EQ(image.At(20, 60), (Rgba8{255, 0, 0, 255}));  // left: the base camera alone
+  EXPECT_NEAR(image.At(150, 10).r, 128, 2);              // right: graded red kept from below
+  EXPECT_EQ(image.At(150, 10).b, 0);
+  const Rgba8 quad = image.At(148, 60);  // the overlay's quad, graded too
+  EXPECT_NEAR(quad.b, 128, 2);
+  EXPECT_EQ(quad.r, 0);
+}
+
 }  // namespace
 }  // namespace lumora::platform
