@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
+#include "platform/render/color_bytes.h"
 
 namespace lumora::platform {
 namespace {
@@ -139,10 +140,8 @@ CustomShaders::CustomShaders() {
 }
 
 const GpuTexture& CustomShaders::Plain(engine::Color color) {
-  auto byte = [](float c) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
-  };
-  const std::uint8_t rgba[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  const std::uint8_t rgba[4] = {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
+                                ColorByte(color.a)};
   const std::uint32_t key = static_cast<std::uint32_t>(rgba[0]) << 24 |
                             static_cast<std::uint32_t>(rgba[1]) << 16 |
                             static_cast<std::uint32_t>(rgba[2]) << 8 | rgba[3];

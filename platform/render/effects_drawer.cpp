@@ -13,6 +13,7 @@
 #include "engine/effects/trail_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "platform/render/color_bytes.h"
 
 namespace lumora::platform {
 namespace {
@@ -23,12 +24,9 @@ using engine::ShaderProperty;
 using engine::ShaderPropertyType;
 using engine::Vector3;
 
-std::uint8_t ToByte(float channel) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
-
 SpriteVertex Vertex(Vector3 p, engine::Vector2 uv, Color c) {
-  return {p.x, p.y, uv.x, uv.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a), 255, {}, p.z};
+  return {p.x, p.y, uv.x, uv.y, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a),
+          255, {},  p.z};
 }
 
 std::unique_ptr<engine::Shader> Sky(const char* name, std::vector<ShaderProperty> properties,
