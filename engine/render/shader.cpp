@@ -41,7 +41,11 @@ std::string Uniforms(const Shader& shader) {
       "uniform vec4 _Time;\n"          // seconds, seconds / 20, sin, cos
       "uniform vec4 _ScreenParams;\n"  // target width, height, 1 / width, 1 / height
       "uniform vec4 _MainTex_ST;\n"    // texture scale xy, offset zw
-      "uniform vec4 _MainTex_TexelSize;\n";
+      "uniform vec4 _MainTex_TexelSize;\n"
+      "uniform vec3 _LightDirection;\n"  // towards the scene's main light, world space
+      "uniform vec3 _LightColor;\n"      // its colour times its intensity (black: none)
+      "uniform vec3 _AmbientColor;\n"
+      "uniform vec3 _CameraPosition;\n";  // world space
   if (!shader.FindProperty("_MainTex")) out += "uniform sampler2D _MainTex;\n";
   for (const ShaderProperty& p : shader.properties) {
     out += std::string("uniform ") + GlslType(p.type) + " " + p.name + ";\n";

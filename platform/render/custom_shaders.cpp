@@ -182,6 +182,14 @@ void CustomShaders::Apply(ShaderProgram& program, const Shader& shader, const Ma
   const engine::Vector4 st =
       inputs.mainTextureTransform.value_or(engine::Vector4{scale.x, scale.y, offset.x, offset.y});
   glUniform4f(program.Uniform("_MainTex_ST"), st.x, st.y, st.z, st.w);
+  glUniform3f(program.Uniform("_LightDirection"), inputs.lightDirection.x, inputs.lightDirection.y,
+              inputs.lightDirection.z);
+  glUniform3f(program.Uniform("_LightColor"), inputs.lightColor.r, inputs.lightColor.g,
+              inputs.lightColor.b);
+  glUniform3f(program.Uniform("_AmbientColor"), inputs.ambient.r, inputs.ambient.g,
+              inputs.ambient.b);
+  glUniform3f(program.Uniform("_CameraPosition"), inputs.cameraPosition.x, inputs.cameraPosition.y,
+              inputs.cameraPosition.z);
 
   // Every texture is found (and uploaded, which binds it) before any is bound to its unit,
   // so a first upload cannot take the place of a texture bound before it.

@@ -10,6 +10,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
+#include "engine/math/vector.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "platform/render/gpu_texture.h"
@@ -33,6 +34,11 @@ struct ShaderInputs {
   // _MainTex_ST (scale xy, offset zw) when the draw has its own (a sprite's cell of its
   // sheet); none: the material's.
   std::optional<engine::Vector4> mainTextureTransform;
+  // The scene's main light and ambient light.
+  engine::Vector3 lightDirection{0, 1, 0};
+  engine::Color lightColor = engine::Color::Black();
+  engine::Color ambient = engine::Color::White();
+  engine::Vector3 cameraPosition;
 };
 
 // Builds the GPU programs of shader assets, one per asset and use, and sets them up for a

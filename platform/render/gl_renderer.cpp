@@ -243,12 +243,17 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
   const int x = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(target->width())));
   const int y = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(target->height())));
   const int width = camera.pixelWidth(), height = camera.pixelHeight();
-  const ShaderInputs inputs{static_cast<float>(world.time().time),
-                            world.time().deltaTime,
-                            width,
-                            height,
-                            nullptr,
-                            std::nullopt};
+  const SceneLighting lighting = Lighting(scene);
+  ShaderInputs inputs;
+  inputs.time = static_cast<float>(world.time().time);
+  inputs.deltaTime = world.time().deltaTime;
+  inputs.targetWidth = width;
+  inputs.targetHeight = height;
+  inputs.lightDirection = (-lighting.lightDirection).Normalized();
+  const float i = lighting.lightIntensity;
+  inputs.lightColor = lighting.lightColor * Color{i, i, i, 1};
+  inputs.ambient = lighting.ambient;
+  inputs.cameraPosition = camera.transform().position();
   effects_->SetInputs(inputs);
   // With post effects the camera draws its viewport into a picture of its own first.
   const std::vector<engine::PostEffect*> postEffects = PostStack::EffectsOf(camera);
@@ -288,7 +293,6 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
       break;
   }
 
-  const SceneLighting lighting = Lighting(scene);
   pipeline_->Begin(view, projection, lighting);
   std::vector<Blended> blended;
   std::vector<Opaque> opaque;

@@ -536,5 +536,44 @@ TEST_F(EffectsRenderTest, PostEffectsStayInTheirCamerasViewport) {
   EXPECT_EQ(quad.r, 0);
 }
 
+// The packaged globe surface, lit by the scene, its flow at the spin and time the landing
+// page feeds it.
+TEST_F(EffectsRenderTest, PackagedGlobeShaderMatchesGolden) {
+  engine::ContentFile file{"fluid-globe.asset.json", {}};
+  ASSERT_TRUE(engine::ReadTextFile(
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+          "content" / "packaged" / "shaders" / file.name,
+      file.text));
+  engine::TypeRegistry registry;
+  engine::RegisterEngineTypes(registry);
+  const std::vector<std::string> errors = engine::LoadAssets({file}, registry, world.assets());
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  world.Global<engine::RenderSettings>().ambientLight = {0.25f, 0.25f, 0.3f, 1};
+  SceneObject& sun = world.CreateObject("Sun");
+  sun.transform().SetRotation(Quaternion::Euler(30, -40, 0));
+  sun.AddComponent<engine::Light>();
+  AddCamera({0, 0, -3.2f}, {0, 0, 0}, {0.02f, 0.03f, 0.08f, 1});
+  // Land: two blobs in the mask.
+  Bitmap mask(64, 32, {0, 0, 0, 0});
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const float a = std::hypot(static_cast<float>(x - 20), static_cast<float>(y - 12) * 1.6f);
+      const float b = std::hypot(static_cast<float>(x - 42), static_cast<float>(y - 20) * 1.3f);
+      if (a < 5 || b < 4) mask.At(x, y) = {255, 255, 255, 255};
+    }
+  }
+  auto& land = world.assets().Create<engine::Texture>();
+  land.SetImage(mask);
+  Material& globe = AddMaterial(Color::White());
+  globe.SetShader(dynamic_cast<Shader*>(world.assets().Find("shaders/fluid-globe")));
+  globe.SetTexture("_LandMask", &land);
+  globe.SetFloat("_Mouse", 3);
+  AddMesh(PrimitiveType::Sphere, {0, 0, 0}, globe, {2, 2, 2})
+      .sceneObject()
+      .transform()
+      .SetRotation(Quaternion::Euler(0, 200, 0));
+  EXPECT_TRUE(MatchesGolden(Frame(), "content_globe"));
+}
+
 }  // namespace
 }  // namespace lumora::platform
