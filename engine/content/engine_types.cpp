@@ -4,6 +4,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/effects/effect_types.h"
 #include "engine/physics/physics_types_registry.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/ease.h"
@@ -103,6 +104,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
   RegisterRenderTypes(registry);
   RegisterAnimationTypes(registry);
   RegisterPhysicsTypes(registry);
+  RegisterEffectTypes(registry);
 }
 
 }  // namespace lumora::engine

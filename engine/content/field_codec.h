@@ -173,6 +173,21 @@ struct Codec<Vector3> : PlainCodec<Vector3> {
   }
 };
 
+template <>
+struct Codec<Vector4> : PlainCodec<Vector4> {
+  static bool Resolve(const nlohmann::json& j, Vector4& out, ResolveContext& cx) {
+    static constexpr const char* kNames[] = {"x", "y", "z", "w"};
+    float v[4];
+    if (!ResolveFloats(j, kNames, 4, v, "a 4D vector", cx)) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+  }
+  static bool Write(Vector4 v, nlohmann::json& out, const TypeRegistry&) {
+    out = {v.x, v.y, v.z, v.w};
+    return true;
+  }
+};
+
 // [x, y, z, w], {"x":..,"w":..}, or {"euler": [x, y, z]} in degrees.
 template <>
 struct Codec<Quaternion> : PlainCodec<Quaternion> {

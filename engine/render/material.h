@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
+#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
 namespace lumora::engine {
@@ -25,6 +26,7 @@ class TypeBuilder;
 //   offset zw), "_Cull" (float: 0 draws both sides, otherwise back faces are culled).
 // Shaders the renderer draws: "Unlit", and "Lit" (ambient plus the main directional light);
 // any other name draws as "Lit", so custom effects still show their colour and texture.
+// A material with a shader asset draws through that shader instead, with its properties.
 class Material : public DataAsset {
  public:
   using Value = std::variant<float, Color, Vector4, Ref<Texture>>;
@@ -32,12 +34,26 @@ class Material : public DataAsset {
   static constexpr int kGeometryQueue = 2000;
   static constexpr int kTransparentQueue = 3000;
 
-  Material() { SetColor("_Color", Color::White()); }
+  Material() {
+    SetColor("_Color", Color::White());
+    colorSet_ = false;  // white until set, or until a shader gives its own default
+  }
   explicit Material(std::string shaderName) : Material() { shader = std::move(shaderName); }
 
   std::string shader = "Lit";
-  // Draw order class: below kTransparentQueue opaque, from it on blended back to front.
+  // A custom shader; takes over from `shader` when set.
+  Ref<Shader> shaderAsset;
+  // Draw order class: below kTransparentQueue opaque, from it on blended back to front;
+  // lower queues draw first (a stencil mask before what it masks).
   int renderQueue = kGeometryQueue;
+  void SetRenderQueue(int queue) {
+    renderQueue = queue;
+    queueAuthored_ = true;
+  }
+  int GetRenderQueue() const { return renderQueue; }
+  // Draws through `shader` from now on: takes its render queue, and its defaults for the
+  // properties this material does not have yet.
+  void SetShader(Ref<Shader> shader);
   bool isTransparent() const { return renderQueue >= kTransparentQueue; }
 
   // A property set with one kind and read as another reads as absent. Absent properties
@@ -74,6 +90,11 @@ class Material : public DataAsset {
     Color value = Color::White();
     static void Describe(TypeBuilder<AuthoredColor>& t);
   };
+  struct AuthoredVector {
+    std::string name;
+    Vector4 value;
+    static void Describe(TypeBuilder<AuthoredVector>& t);
+  };
   struct AuthoredTexture {
     std::string name;
     Ref<Texture> value;
@@ -81,7 +102,10 @@ class Material : public DataAsset {
   };
   std::vector<AuthoredFloat> floats;
   std::vector<AuthoredColor> colors;
+  std::vector<AuthoredVector> vectors;
   std::vector<AuthoredTexture> textures;
+  // Also gives a shader asset's defaults to the properties not authored, and its queue when
+  // the material authors none.
   void OnEnable() override;
   static void Describe(TypeBuilder<Material>& t);
 
@@ -91,7 +115,11 @@ class Material : public DataAsset {
   std::unique_ptr<Material> Clone() const;
 
  private:
-  void Set(const std::string& name, Value value) { properties_[name] = std::move(value); }
+  void Set(const std::string& name, Value value) {
+    if (name == "_Color") colorSet_ = true;
+    properties_[name] = std::move(value);
+  }
+  void ApplyShaderDefaults();
   template <class T>
   T Get(const std::string& name, T fallback) const {
     auto it = properties_.find(name);
@@ -101,6 +129,8 @@ class Material : public DataAsset {
   }
 
   std::map<std::string, Value> properties_;
+  bool queueAuthored_ = false;
+  bool colorSet_ = true;
 };
 
 }  // namespace lumora::engine

@@ -66,6 +66,11 @@ Bitmap RenderSystem::ReadPixels(const RenderTexture& texture) {
   return Bitmap(texture.width(), texture.height());
 }
 
+bool RenderSystem::Blit(const Texture* source, RenderTexture& target, const Material* material) {
+  Renderer* r = renderer();
+  return r && r->Blit(source, target, material);
+}
+
 bool RenderSystem::ReadScreen(Bitmap& out) {
   Renderer* r = renderer();
   return r && r->ReadScreen(out);

@@ -14,6 +14,8 @@ class MeshRenderer;
 class Renderer;
 class RenderTexture;
 class SpriteRenderer;
+class Material;
+class Texture;
 
 // The world's render model: every enabled camera, renderer and light, in the order they
 // were enabled. In the frame's render step it hands itself to the world's Renderer service,
@@ -44,6 +46,8 @@ class RenderSystem {
   // Through the renderer: false, or a transparent picture of the texture's size, without one.
   bool RenderCamera(Camera& camera);
   Bitmap ReadPixels(const RenderTexture& texture);
+  // A full-screen pass into a render texture (a stamp into a paint layer); see Renderer::Blit.
+  bool Blit(const Texture* source, RenderTexture& target, const Material* material = nullptr);
   bool ReadScreen(Bitmap& out);
 
   void Register(Camera& camera);

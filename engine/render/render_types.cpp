@@ -30,6 +30,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
   registry.Record<SpriteBorder>("SpriteBorder");
   registry.Record<Material::AuthoredFloat>("MaterialFloat");
   registry.Record<Material::AuthoredColor>("MaterialColor");
+  registry.Record<Material::AuthoredVector>("MaterialVector");
   registry.Record<Material::AuthoredTexture>("MaterialTexture");
   registry.Register<Texture>("Texture");
   registry.Register<Sprite>("Sprite");

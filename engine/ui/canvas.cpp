@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
@@ -70,7 +71,10 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
 }
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
-  t.field("renderMode", &Canvas::renderMode).field("sortingOrder", &Canvas::sortingOrder);
+  t.field("renderMode", &Canvas::renderMode)
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("worldCamera", &Canvas::worldCamera)
+      .field("planeDistance", &Canvas::planeDistance);
 }
 
 }  // namespace lumora::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/math/vector.h"
 
 namespace lumora::engine {
@@ -8,11 +9,13 @@ namespace lumora::engine {
 template <class T>
 class TypeBuilder;
 
+class Camera;
 class RectTransform;
 
 enum class RenderMode {
   ScreenSpaceOverlay,
-  // Drawn by a camera; until cameras project UI, it lays out and raycasts like an overlay.
+  // Laid out and raycast like an overlay, but drawn by its world camera on a plane
+  // planeDistance in front of it, inside that camera's scene; without a camera, an overlay.
   ScreenSpaceCamera,
   WorldSpace,  // placed in the scene; not laid out to the screen and not raycast
 };
@@ -47,6 +50,8 @@ class Canvas final : public Component {
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
+  Ref<Camera> worldCamera;       // ScreenSpaceCamera only
+  float planeDistance = 100.0f;  // world units in front of the camera
 
   float scaleFactor() const { return scale_; }
   // Lays the canvas out over the current screen (done each poll when the screen changed).

@@ -30,7 +30,9 @@ void Graphic::OnEnable() {
 void Graphic::OnDisable() { world().Global<EventSystem>().RemoveGraphic(*this); }
 
 void Graphic::Describe(TypeBuilder<Graphic>& t) {
-  t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+  t.field("color", &Graphic::color)
+      .field("raycastTarget", &Graphic::raycastTarget)
+      .field("material", &Graphic::material);
 }
 
 void Image::Describe(TypeBuilder<Image>& t) {

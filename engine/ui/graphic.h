@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/color.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
@@ -21,6 +22,9 @@ class Graphic : public Component {
 
   Color color = Color::White();
   bool raycastTarget = true;
+  // Optional: a material with a shader asset draws the element through that shader (its
+  // sprite or texture as _MainTex, the tint as the vertex colour); without one it draws plain.
+  Ref<Material> material;
 
   RectTransform& rectTransform();
   // The nearest canvas over this element (null outside any canvas).

@@ -15,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/screen.h"
 
 namespace lumora::platform {
@@ -82,6 +83,16 @@ struct Blended {
   const GpuMesh* mesh;
   Matrix4x4 model;
   MeshMaterial material;
+  const Material* custom = nullptr;  // drawn through its shader asset instead
+};
+
+// One opaque draw, waiting to be ordered by render queue.
+struct Opaque {
+  int queue;
+  const GpuMesh* mesh;
+  Matrix4x4 model;
+  MeshMaterial material;
+  const Material* custom;
 };
 
 }  // namespace
@@ -107,19 +118,30 @@ std::shared_ptr<GlRenderer> GlRenderer::Create(std::unique_ptr<EglContext> conte
   std::string fontError;
   std::unique_ptr<UiDrawer> ui = UiDrawer::Create(error, &fontError);
   if (!ui) return nullptr;
+  std::unique_ptr<EffectsDrawer> effects = EffectsDrawer::Create(error);
+  if (!effects) return nullptr;
   return std::shared_ptr<GlRenderer>(new GlRenderer(std::move(context), std::move(window),
                                                     std::move(pipeline), std::move(ui),
-                                                    std::move(fontError)));
+                                                    std::move(effects), std::move(fontError)));
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, WindowSurface window,
                        std::unique_ptr<MeshPipeline> pipeline, std::unique_ptr<UiDrawer> ui,
-                       std::string fontError)
+                       std::unique_ptr<EffectsDrawer> effects, std::string fontError)
     : context_(std::move(context)),
       window_(std::move(window)),
       pipeline_(std::move(pipeline)),
       ui_(std::move(ui)),
-      fontError_(std::move(fontError)) {}
+      effects_(std::move(effects)),
+      fontError_(std::move(fontError)) {
+  ui_->SetCustomDraw([this](const std::vector<SpriteVertex>& vertices,
+                            const std::vector<std::uint16_t>& indices, const GpuTexture* texture,
+                            const Material& material, const Matrix4x4& projection, bool depthTest,
+                            engine::Log& log) {
+    effects_->DrawSpriteTriangles(vertices, indices, texture, material, projection, depthTest, log,
+                                  TextureSource());
+  });
+}
 
 bool GlRenderer::MakeCurrent() {
   return context_ ? context_->MakeCurrent() : window_.makeCurrent();
@@ -140,6 +162,7 @@ void GlRenderer::Prune() {
   DropDead(meshes_, [](const MeshEntry& e) { return static_cast<bool>(e.mesh); });
   DropDead(textures_, [](const TextureEntry& e) { return static_cast<bool>(e.texture); });
   DropDead(targets_, [](const TargetEntry& e) { return static_cast<bool>(e.texture); });
+  effects_->Prune();
 }
 
 RenderTarget& GlRenderer::ScreenTarget(engine::World& world) {
@@ -220,16 +243,49 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
   } else {
     target = &ScreenTarget(world);
   }
-  target->Bind();
   const int x = static_cast<int>(std::lround(camera.rect.x * static_cast<float>(target->width())));
   const int y = static_cast<int>(std::lround(camera.rect.y * static_cast<float>(target->height())));
-  glViewport(x, y, camera.pixelWidth(), camera.pixelHeight());
+  const int width = camera.pixelWidth(), height = camera.pixelHeight();
+  const SceneLighting lighting = Lighting(scene);
+  ShaderInputs inputs;
+  inputs.time = static_cast<float>(world.time().time);
+  inputs.deltaTime = world.time().deltaTime;
+  inputs.targetWidth = width;
+  inputs.targetHeight = height;
+  inputs.lightDirection = (-lighting.lightDirection).Normalized();
+  const float i = lighting.lightIntensity;
+  inputs.lightColor = lighting.lightColor * Color{i, i, i, 1};
+  inputs.ambient = lighting.ambient;
+  inputs.cameraPosition = camera.transform().position();
+  effects_->SetInputs(inputs);
+  // With post effects the camera draws its viewport into a picture of its own first.
+  const std::vector<engine::PostEffect*> postEffects = PostStack::EffectsOf(camera);
+  RenderTarget* post = postEffects.empty() ? nullptr : effects_->post().SceneTarget(width, height);
+  RenderTarget* drawInto = post ? post : target;
+  const int dx = post ? 0 : x, dy = post ? 0 : y;
+  const bool keepsPicture = camera.clearFlags == engine::CameraClearFlags::DepthOnly ||
+                            camera.clearFlags == engine::CameraClearFlags::Nothing;
+  if (post && keepsPicture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, post->framebuffer());
+    glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  drawInto->Bind();
+  glViewport(dx, dy, width, height);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, camera.pixelWidth(), camera.pixelHeight());
+  glScissor(dx, dy, width, height);
+  const Matrix4x4 view = camera.worldToCameraMatrix();
+  const Matrix4x4 projection = camera.projectionMatrix();
   switch (camera.clearFlags) {
-    case engine::CameraClearFlags::Skybox:
-      ClearBoundTarget(world.Global<engine::RenderSettings>().skyboxClearColor(), true);
+    case engine::CameraClearFlags::Skybox: {
+      const engine::RenderSettings& settings = world.Global<engine::RenderSettings>();
+      ClearBoundTarget(settings.skyboxClearColor(), true);
+      if (settings.skybox) {
+        effects_->DrawSky(*settings.skybox, view, projection, world.log(), TextureSource());
+      }
       break;
+    }
     case engine::CameraClearFlags::SolidColor:
       ClearBoundTarget(camera.backgroundColor, true);
       break;
@@ -240,9 +296,9 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
       break;
   }
 
-  const Matrix4x4 view = camera.worldToCameraMatrix();
-  pipeline_->Begin(view, camera.projectionMatrix(), Lighting(scene));
+  pipeline_->Begin(view, projection, lighting);
   std::vector<Blended> blended;
+  std::vector<Opaque> opaque;
   auto distance = [&](const engine::Transform& t) { return view.MultiplyPoint3x4(t.position()).z; };
 
   for (engine::MeshRenderer* renderer : scene.meshRenderers()) {
@@ -257,19 +313,38 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
     const GpuMesh* mesh = Upload(*filter->mesh);
     if (!mesh) continue;
     MeshMaterial material;
-    if (const Material* m = renderer->renderMaterial()) {
+    const Material* m = renderer->renderMaterial();
+    if (m) {
       material = Describe(*m);
       material.texture = Upload(m->mainTexture());
     } else {
       material.color = kMissingMaterialColor;
     }
+    const Material* custom = EffectsDrawer::IsCustom(m) ? m : nullptr;
     const Matrix4x4 model = ModelMatrix(object.transform());
     if (material.transparent) {
-      blended.push_back({0, distance(object.transform()), mesh, model, material});
+      blended.push_back({0, distance(object.transform()), mesh, model, material, custom});
     } else {
-      pipeline_->Draw(*mesh, model, material);
+      opaque.push_back(
+          {m ? m->renderQueue : Material::kGeometryQueue, mesh, model, material, custom});
     }
   }
+  // Lower queues first, so a stencil mask is in place before what it masks.
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const Opaque& a, const Opaque& b) { return a.queue < b.queue; });
+  auto drawMesh = [&](const GpuMesh& mesh, const Matrix4x4& model, const MeshMaterial& material,
+                      const Material* custom) {
+    if (!custom) {
+      pipeline_->Draw(mesh, model, material);
+      return;
+    }
+    effects_->DrawMesh(mesh, model, view, projection, *custom, material.texture,
+                       {material.textureScale.x, material.textureScale.y, material.textureOffset.x,
+                        material.textureOffset.y},
+                       world.log(), TextureSource());
+    pipeline_->Begin(view, projection, lighting);
+  };
+  for (const Opaque& item : opaque) drawMesh(*item.mesh, item.model, item.material, item.custom);
 
   for (engine::SpriteRenderer* renderer : scene.spriteRenderers()) {
     const engine::SceneObject& object = renderer->sceneObject();
@@ -277,7 +352,8 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
     const GpuMesh* quad = Upload(engine::PrimitiveMesh(world, engine::PrimitiveType::Quad));
     const engine::Sprite& sprite = *renderer->sprite;
     MeshMaterial material;
-    if (const Material* m = renderer->sharedMaterial.Get())
+    const Material* m = renderer->sharedMaterial.Get();
+    if (m)
       material = Describe(*m);
     else
       material.shading = Shading::Unlit;
@@ -295,17 +371,24 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
                             Matrix4x4::Scaling({renderer->flipX ? -size.x : size.x,
                                                 renderer->flipY ? -size.y : size.y, 1});
     blended.push_back({renderer->sortingOrder, distance(object.transform()), quad,
-                       ModelMatrix(object.transform()) * local, material});
+                       ModelMatrix(object.transform()) * local, material,
+                       EffectsDrawer::IsCustom(m) ? m : nullptr});
   }
 
   std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.distance > b.distance;
   });
-  for (const Blended& item : blended) pipeline_->Draw(*item.mesh, item.model, item.material);
+  for (const Blended& item : blended) drawMesh(*item.mesh, item.model, item.material, item.custom);
+  effects_->DrawWorldEffects(world, camera, view, projection, TextureSource());
   ui_->DrawWorldSpace(
-      world, camera.projectionMatrix() * view,
+      world, projection * view,
       [&](const engine::SceneObject& object) { return camera.CanSee(object); }, TextureSource());
+  ui_->DrawCameraCanvases(world, camera, TextureSource());
+  if (post) {
+    effects_->post().Apply(postEffects, *target, x, y, effects_->shaders(), inputs, TextureSource(),
+                           world.log());
+  }
 
   glDisable(GL_SCISSOR_TEST);
   if (textureTarget) {
@@ -378,6 +461,24 @@ bool GlRenderer::ReadScreen(engine::Bitmap& out) {
   MakeCurrent();
   out = screen_->ReadPixels();
   return true;
+}
+
+bool GlRenderer::Blit(const engine::Texture* source, engine::RenderTexture& target,
+                      const Material* material) {
+  MakeCurrent();
+  Prune();
+  TargetEntry* entry = Target(target);
+  if (!entry) return false;
+  const GpuTexture* from =
+      source ? Upload(engine::Ref<engine::Texture>(const_cast<engine::Texture*>(source))) : nullptr;
+  entry->target->Bind();
+  if (!entry->drawn) ClearBoundTarget(Color::Clear(), true);
+  entry->drawn = true;
+  if (!material || !material->shaderAsset) {
+    if (!from) return false;
+    return effects_->CopyInto(*from, *entry->target);
+  }
+  return effects_->BlitThrough(from, *material, *entry->target, TextureSource());
 }
 
 }  // namespace lumora::platform

@@ -13,6 +13,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "platform/render/effects_drawer.h"
 #include "platform/render/egl_context.h"
 #include "platform/render/gpu_mesh.h"
 #include "platform/render/gpu_texture.h"
@@ -56,6 +57,8 @@ class GlRenderer final : public engine::Renderer {
   bool RenderCamera(engine::RenderSystem& scene, engine::Camera& camera) override;
   bool ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) override;
   bool ReadScreen(engine::Bitmap& out) override;
+  bool Blit(const engine::Texture* source, engine::RenderTexture& target,
+            const engine::Material* material) override;
 
   // The headless context; only for renderers made by CreateHeadless.
   const EglContext& context() const { return *context_; }
@@ -81,7 +84,7 @@ class GlRenderer final : public engine::Renderer {
 
   GlRenderer(std::unique_ptr<EglContext> context, WindowSurface window,
              std::unique_ptr<MeshPipeline> pipeline, std::unique_ptr<UiDrawer> ui,
-             std::string fontError);
+             std::unique_ptr<EffectsDrawer> effects, std::string fontError);
   static std::shared_ptr<GlRenderer> Create(std::unique_ptr<EglContext> context,
                                             WindowSurface window, std::string* error);
   bool MakeCurrent();
@@ -100,6 +103,7 @@ class GlRenderer final : public engine::Renderer {
   WindowSurface window_;  // set instead of context_ when drawing into a window
   std::unique_ptr<MeshPipeline> pipeline_;
   std::unique_ptr<UiDrawer> ui_;
+  std::unique_ptr<EffectsDrawer> effects_;
   std::string fontError_;  // logged once, at the first frame
   std::optional<RenderTarget> screen_;
   bool screenDrawn_ = false;

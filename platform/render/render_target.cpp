@@ -68,7 +68,9 @@ void ClearBoundTarget(const std::optional<engine::Color>& color, bool depth) {
   if (depth) {
     glDepthMask(GL_TRUE);  // a clear honours the depth write mask
     glClearDepthf(1.0f);
-    mask |= GL_DEPTH_BUFFER_BIT;
+    glStencilMask(0xFF);  // and the stencil write mask
+    glClearStencil(0);
+    mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   }
   if (mask != 0) glClear(mask);
 }

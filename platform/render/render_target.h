@@ -10,7 +10,7 @@
 namespace lumora::platform {
 
 // An offscreen framebuffer: an RGBA8 colour texture (which can be sampled afterwards) and
-// an optional 24-bit depth buffer.
+// an optional 24-bit depth buffer with an 8-bit stencil buffer.
 class RenderTarget {
  public:
   static std::optional<RenderTarget> Create(int width, int height, bool depth, std::string* error);
@@ -21,6 +21,8 @@ class RenderTarget {
   engine::Bitmap ReadPixels() const;
 
   const GpuTexture& colorTexture() const { return color_; }
+  GLuint framebuffer() const { return framebuffer_.get(); }
+  bool hasDepth() const { return static_cast<bool>(depth_); }
   int width() const { return color_.width(); }
   int height() const { return color_.height(); }
 
@@ -31,8 +33,8 @@ class RenderTarget {
   GlRenderbuffer depth_;
 };
 
-// Clears the bound target: the colour buffer when `color` is given, the depth buffer when
-// `depth` is set.
+// Clears the bound target: the colour buffer when `color` is given, the depth and stencil
+// buffers when `depth` is set.
 void ClearBoundTarget(const std::optional<engine::Color>& color, bool depth);
 
 }  // namespace lumora::platform

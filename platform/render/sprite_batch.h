@@ -21,7 +21,15 @@ struct SpriteVertex {
   std::uint8_t r, g, b, a;
   std::uint8_t textured;  // 0: plain colour, so untextured quads never break a batch
   std::uint8_t padding[3];
+  float z = 0;  // depth in the projection's space (billboards, bands); 0 for flat UI
 };
+
+// How a batch's quads combine with what is in the target.
+enum class SpriteBlend { Alpha, Additive };
+
+// Makes the bound vertex array read SpriteVertex records from the bound array buffer:
+// position 0, uv 1, colour 2, textured 3, depth 4.
+void SetSpriteVertexLayout();
 
 // One textured, tinted quad. Corners may form any parallelogram (rotated or scaled UI).
 struct SpriteQuad {
@@ -31,6 +39,11 @@ struct SpriteQuad {
   engine::Vector2 uvMax{1, 1};
   engine::Color color = engine::Color::White();  // multiplies the texture, alpha included
   QuadFill fill;
+  float depth = 0;  // z of every corner
+
+  // The quad's triangles, appended.
+  void AppendTo(std::vector<SpriteVertex>& vertices, std::vector<std::uint16_t>& indices,
+                bool textured) const;
 
   static SpriteQuad Rect(float x, float y, float width, float height);
 };
@@ -42,10 +55,20 @@ class SpriteBatch {
  public:
   static std::unique_ptr<SpriteBatch> Create(std::string* error);
 
-  void Begin(const engine::Matrix4x4& projection, bool depthTest = false);
+  void Begin(const engine::Matrix4x4& projection, bool depthTest = false,
+             SpriteBlend blend = SpriteBlend::Alpha);
   // A null texture draws the plain colour.
   void Draw(const SpriteQuad& quad, const GpuTexture* texture);
+  // Ready-made triangles (particles, bands), with one texture.
+  void DrawTriangles(const std::vector<SpriteVertex>& vertices,
+                     const std::vector<std::uint16_t>& indices, const GpuTexture* texture);
   void End();
+  // Draws what is collected, so that something else may draw in between; Resume() brings
+  // back the batch's program and state.
+  void Interrupt() { Flush(); }
+  void Resume();
+  const engine::Matrix4x4& projection() const { return projection_; }
+  bool depthTested() const { return depthTest_; }
 
   // Draw calls issued since the last Begin (after End: the whole batch).
   int drawCalls() const { return drawCalls_; }
@@ -63,6 +86,9 @@ class SpriteBatch {
   std::vector<std::uint16_t> indices_;
   GLuint currentTexture_ = 0;  // 0 while the open batch holds plain quads only
   int drawCalls_ = 0;
+  engine::Matrix4x4 projection_;
+  bool depthTest_ = false;
+  SpriteBlend blend_ = SpriteBlend::Alpha;
 };
 
 }  // namespace lumora::platform

@@ -8,11 +8,14 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/matrix4x4.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "platform/render/text_draw.h"
 #include "platform/render/utf8.h"
@@ -170,15 +173,51 @@ void UiDrawer::DrawScreenSpace(engine::World& world, int width, int height,
   std::erase_if(texts_, [](const auto& item) { return !item.second.owner; });
   std::erase_if(atlased_, [](const auto& item) { return !item.second.texture; });
   toBatch_ = engine::Matrix4x4::Identity();
+  log_ = &world.log();
   batch_->Begin(
       engine::Matrix4x4::PixelSpace(static_cast<float>(width), static_cast<float>(height)));
-  for (engine::Canvas* canvas : RootCanvases(world, false)) DrawTree(*canvas, textures);
+  for (engine::Canvas* canvas : RootCanvases(world, false)) {
+    // A camera's own canvas was drawn inside its scene.
+    const engine::Camera* camera = canvas->worldCamera.Get();
+    if (canvas->renderMode == engine::RenderMode::ScreenSpaceCamera && camera &&
+        camera->isActiveAndEnabled()) {
+      continue;
+    }
+    DrawTree(*canvas, textures);
+  }
   batch_->End();
+}
+
+void UiDrawer::DrawCameraCanvases(engine::World& world, const engine::Camera& camera,
+                                  const TextureSource& textures) {
+  const engine::Vector2 screen = world.Global<engine::Screen>().size();
+  if (screen.x <= 0 || screen.y <= 0) return;
+  log_ = &world.log();
+  for (engine::Canvas* canvas : RootCanvases(world, false)) {
+    if (canvas->renderMode != engine::RenderMode::ScreenSpaceCamera ||
+        canvas->worldCamera.Get() != &camera || !camera.CanSee(canvas->sceneObject())) {
+      continue;
+    }
+    // The canvas's space is screen pixels; they map onto the camera's view at the plane.
+    const float d = canvas->planeDistance;
+    const float halfHeight = camera.orthographic
+                                 ? camera.orthographicSize
+                                 : std::tan(camera.fieldOfView * engine::kDeg2Rad * 0.5f) * d;
+    const float halfWidth = halfHeight * camera.aspect();
+    const engine::Matrix4x4 canvasToView =
+        engine::Matrix4x4::Translation({-halfWidth, -halfHeight, d}) *
+        engine::Matrix4x4::Scaling({2 * halfWidth / screen.x, 2 * halfHeight / screen.y, 1});
+    toBatch_ = engine::Matrix4x4::Identity();
+    batch_->Begin(camera.projectionMatrix() * canvasToView, true);
+    DrawTree(*canvas, textures);
+    batch_->End();
+  }
 }
 
 void UiDrawer::DrawWorldSpace(engine::World& world, const engine::Matrix4x4& viewProjection,
                               const std::function<bool(const engine::SceneObject&)>& visible,
                               const TextureSource& textures) {
+  log_ = &world.log();
   for (engine::Canvas* canvas : RootCanvases(world, true)) {
     if (!visible(canvas->sceneObject())) continue;
     // Elements are drawn in the canvas's plane: its own space, projected by its placement.
@@ -224,12 +263,21 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
   quad.color = graphic.color.WithAlpha(alpha);
   const GpuTexture* texture = nullptr;
   engine::Rect area = rect->rect();
+  // A custom shader reads the element's own texture coordinates, so its texture stays out
+  // of the atlas.
+  const engine::Material* custom =
+      customDraw_ && log_ && graphic.material && graphic.material->shaderAsset
+          ? graphic.material.Get()
+          : nullptr;
+  auto resolve = [&](const engine::Ref<engine::Texture>& t) {
+    return custom ? textures(t) : Resolve(t, quad, textures);
+  };
   if (auto* image = dynamic_cast<engine::Image*>(&graphic)) {
     if (const engine::Ref<engine::Sprite> sprite = image->sprite) {
       quad.uvMin = sprite->uvMin();
       quad.uvMax = sprite->uvMax();
-      texture = Resolve(sprite->texture, quad, textures);
-      if (image->type == engine::Image::Type::Sliced && !sprite->border.empty()) {
+      texture = resolve(sprite->texture);
+      if (!custom && image->type == engine::Image::Type::Sliced && !sprite->border.empty()) {
         DrawSliced(*sprite, quad, texture, graphic.transform(), area);
         return;
       }
@@ -242,9 +290,19 @@ void UiDrawer::DrawGraphic(engine::Graphic& graphic, const TextureSource& textur
   } else if (auto* raw = dynamic_cast<engine::RawImage*>(&graphic)) {
     quad.uvMin = {raw->uvX, raw->uvY};
     quad.uvMax = {raw->uvX + raw->uvWidth, raw->uvY + raw->uvHeight};
-    texture = Resolve(raw->texture.As<engine::Texture>(), quad, textures);
+    texture = resolve(raw->texture.As<engine::Texture>());
   }
   quad.corners = BatchCorners(graphic.transform(), area, toBatch_);
+  if (custom) {
+    batch_->Interrupt();
+    customVertices_.clear();
+    customIndices_.clear();
+    quad.AppendTo(customVertices_, customIndices_, texture != nullptr);
+    customDraw_(customVertices_, customIndices_, texture, *custom, batch_->projection(),
+                batch_->depthTested(), *log_);
+    batch_->Resume();
+    return;
+  }
   batch_->Draw(quad, texture);
 }
 

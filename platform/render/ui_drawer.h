@@ -18,7 +18,10 @@
 #include "platform/render/text_layout.h"
 
 namespace lumora::engine {
+class Camera;
 class Canvas;
+class Log;
+class Material;
 class Font;
 class SceneObject;
 class Sprite;
@@ -42,6 +45,12 @@ namespace lumora::platform {
 class UiDrawer {
  public:
   using TextureSource = std::function<const GpuTexture*(const engine::Ref<engine::Texture>&)>;
+  // Draws one element's triangles through its material's shader asset, with its texture as
+  // _MainTex and the batch's projection.
+  using CustomDraw =
+      std::function<void(const std::vector<SpriteVertex>&, const std::vector<std::uint16_t>&,
+                         const GpuTexture*, const engine::Material&,
+                         const engine::Matrix4x4& projection, bool depthTest, engine::Log& log)>;
 
   // Text needs the system fonts; without them texts are skipped and *fontError says why.
   static std::unique_ptr<UiDrawer> Create(std::string* error, std::string* fontError);
@@ -53,6 +62,12 @@ class UiDrawer {
   void DrawWorldSpace(engine::World& world, const engine::Matrix4x4& viewProjection,
                       const std::function<bool(const engine::SceneObject&)>& visible,
                       const TextureSource& textures);
+  // The screen-space-camera canvases whose world camera is `camera`, on their plane in front
+  // of it, depth-tested against its scene, into the bound target.
+  void DrawCameraCanvases(engine::World& world, const engine::Camera& camera,
+                          const TextureSource& textures);
+  // Elements with a shader-asset material draw through this; without it they draw plain.
+  void SetCustomDraw(CustomDraw draw) { customDraw_ = std::move(draw); }
   // Quads and draw calls of the last Draw.
   int drawCalls() const { return batch_->drawCalls(); }
 
@@ -92,6 +107,10 @@ class UiDrawer {
   FontChain FacesFor(const engine::Font* font, const std::string& language);
 
   std::unique_ptr<SpriteBatch> batch_;
+  CustomDraw customDraw_;
+  engine::Log* log_ = nullptr;  // the drawn world's, while it is drawn
+  std::vector<SpriteVertex> customVertices_;
+  std::vector<std::uint16_t> customIndices_;
   // World space to the batch's space while a tree is drawn: the identity for screen-space
   // canvases (their world space is screen pixels), the canvas's inverse for world-space ones.
   engine::Matrix4x4 toBatch_;

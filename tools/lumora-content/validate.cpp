@@ -12,7 +12,10 @@
 #include "engine/core/services.h"
 #include "engine/core/world.h"
 #include "engine/render/model_asset.h"
+#include "engine/render/shader.h"
 #include "platform/model/gltf_model_decoder.h"
+#include "platform/render/custom_shaders.h"
+#include "platform/render/egl_context.h"
 #include "src/app/app_types.h"
 #include "tools/lumora-content/build.h"
 
@@ -43,6 +46,33 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
+// Every shader asset compiled for its use on a headless GL context, so a shader that would
+// not build on a device fails here, named by its file and asset.
+void CheckShaders(const std::vector<engine::ContentFile>& files,
+                  const engine::AssetDatabase& assets, std::vector<std::string>& problems) {
+  std::unique_ptr<platform::EglContext> gl;
+  std::string glError;
+  for (const engine::ContentFile& file : files) {
+    const auto doc = nlohmann::json::parse(file.text, nullptr, false);
+    if (!doc.is_object() || doc.value("type", "") != "Shader") continue;
+    const engine::DataAsset* asset = assets.Find(doc.value("guid", ""));
+    if (!asset) asset = assets.Find(doc.value("address", ""));
+    const auto* shader = dynamic_cast<const engine::Shader*>(asset);
+    if (!shader) continue;  // it failed to load, and said so
+    if (!gl && glError.empty()) {
+      gl = platform::EglContext::CreateHeadless(&glError);
+      if (gl && !gl->MakeCurrent()) glError = "the GL context cannot be made current";
+      if (!gl && glError.empty()) glError = "no GL context";
+    }
+    if (!gl || !glError.empty()) {
+      problems.push_back(file.name + ": $: the shader cannot be compiled here: " + glError);
+      continue;
+    }
+    const std::string error = platform::CustomShaders::Check(*shader, shader->use);
+    if (!error.empty()) problems.push_back(file.name + ": $.fields: " + error);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> Validate(const std::filesystem::path& root) {
@@ -83,6 +113,7 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
   }
   AddManifestMedia(root, world);
   for (auto& p : engine::LoadAssets(assets, registry, world.assets())) problems.push_back(p);
+  CheckShaders(assets, world.assets(), problems);
   for (const auto& file : scenes) {
     const auto doc = nlohmann::json::parse(file.text, nullptr, false);
     if (doc.is_discarded()) {
