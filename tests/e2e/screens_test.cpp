@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/image/png_codec.h"
+#include "platform/render/golden.h"
 #include "run_lumora.h"
 
 namespace lumora::testing {
@@ -91,6 +92,29 @@ TEST(ScreensTest, ScreenshotsOfTheOnboardingAndAToast) {
     // The white panel at the bottom placement, left of its text, over the page.
     EXPECT_TRUE(Near(toast.image->At(150, 1536), 255, 255, 255));
     EXPECT_FALSE(Near(onboarding.image->At(150, 1536), 255, 255, 255));
+  }
+}
+
+// The first onboarding page as a person sees it, against its reference, in the two scripts that
+// need the most of the text shaping: Hindi (conjuncts, vowel signs above and before their
+// consonant) and Korean.
+TEST(ScreensTest, TheFirstOnboardingPageInHindiAndKoreanMatchesItsReference) {
+  setenv("LP_NUM_THREADS", "0", 1);
+  for (const char* language : {"hi", "ko"}) {
+    SCOPED_TRACE(language);
+    const fs::path shots = WriteTempFile("unused", "") + ".shots";
+    auto run = RunSession(NewDataDir(),
+                          "wait-state APP_LANDING_STATE\n"
+                          "tap EnterButton\n"
+                          "wait-visible ContinueButton\n"
+                          "wait 0.6\n"
+                          "screenshot onboarding\n",
+                          {"--language", language, "--screenshots", shots.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto page = platform::ReadPngFile(shots / "onboarding.png");
+    ASSERT_TRUE(page.image) << page.error;
+    EXPECT_TRUE(
+        platform::testing::MatchesGolden(*page.image, std::string("onboarding_page_") + language));
   }
 }
 
