@@ -56,10 +56,14 @@ std::string UserCounter::GetTimeStamp() {
 
 engine::Routine UserCounter::RoutineLoadUserCount(std::function<void(int)> onComplete) {
   const bool useS3 = endPointdata && endPointdata->useS3;
-  const std::string url =
-      ValueOf(useS3 ? endPointReadS3 : endPointReadCloudFront) + "?" + GetTimeStamp();
+  const std::string base = ValueOf(useS3 ? endPointReadS3 : endPointReadCloudFront);
+  const std::string url = base + "?" + GetTimeStamp();
   int result = -1;
-  if (auto* web = engine::GetService<engine::WebRequests>(world())) {
+  auto* web = engine::GetService<engine::WebRequests>(world());
+  // A deployment without a counter service leaves its URLs empty: nothing to ask.
+  if (base.empty()) {
+    log().Warning("UserCounter: no read URL is set");
+  } else if (web) {
     const auto request = web->Get(url);
     co_await request;
     std::string error;
@@ -75,8 +79,12 @@ engine::Routine UserCounter::RoutineLoadUserCount(std::function<void(int)> onCom
 }
 
 engine::Routine UserCounter::RoutineIncrementUserCount(std::function<void()> onComplete) {
-  if (auto* web = engine::GetService<engine::WebRequests>(world())) {
-    const auto request = web->Get(ValueOf(endPointIncrement));
+  const std::string url = ValueOf(endPointIncrement);
+  auto* web = engine::GetService<engine::WebRequests>(world());
+  if (url.empty()) {
+    log().Warning("UserCounter: no increment URL is set");
+  } else if (web) {
+    const auto request = web->Get(url);
     co_await request;
     if (request->isNetworkError() || request->isHttpError()) {
       log().Error(request->error());

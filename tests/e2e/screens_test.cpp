@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/devserver/dev_server.h"
 #include "platform/image/png_codec.h"
 #include "platform/render/golden.h"
 #include "run_lumora.h"
@@ -41,6 +42,27 @@ TEST(ScreensTest, ThePermissionPageAsksCameraThenMicrophoneAndADenialStillLeadsO
   EXPECT_THAT(first.err, HasSubstr("AskMicrophonePermissions GRANTED"));
   EXPECT_THAT(first.out, HasSubstr("Microphone Permission Granted"));
   EXPECT_THAT(first.out, HasSubstr("Continue Page 2"));
+}
+
+TEST(ScreensTest, AFirstRunsOnboardingCountsTheUserOnceAtTheDeploymentsCounter) {
+  platform::DevServer counter({fs::path(LUMORA_BUILT_CONTENT_DIR) / "remote"});
+  std::string error;
+  ASSERT_TRUE(counter.Start(error)) << error;
+  const std::string settings =
+      WriteTempFile("settings.json", R"({"user_counter_increment_url": ")" + counter.baseUrl() +
+                                         R"(counter/increment"})");
+  const std::string data = NewDataDir();
+  const std::string toOnboarding =
+      "wait-state APP_LANDING_STATE\ntap EnterButton\nwait-state APP_OBNOARDING_STATE\nwait 0.5\n";
+  auto run = RunSession(data, toOnboarding, {"--language", "en", "--settings", settings});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(counter.RequestCount("/counter/increment"), 1u);
+  EXPECT_THAT(run.err, HasSubstr("Count incremented"));
+
+  // Without a counter the deployment has nothing to count with, and says so.
+  auto bare = RunSession(NewDataDir(), toOnboarding, {"--language", "en"});
+  ASSERT_EQ(bare.exitCode, 0) << bare.err;
+  EXPECT_THAT(bare.err, HasSubstr("UserCounter: no increment URL is set"));
 }
 
 TEST(ScreensTest, SettingsCanAnswerThePermissionDialogs) {

@@ -127,9 +127,26 @@ TEST_F(UserCounterTest, IncrementsWithThePlainUrl) {
   EXPECT_EQ(web->activeCount(), 0u) << "not retried";
 }
 
+TEST_F(UserCounterTest, ADeploymentWithoutCounterUrlsAsksNothing) {
+  counter->endPointReadCloudFront = String("");
+  counter->endPointIncrement = engine::Ref<StringData>();
+  engine::LogCapture log(world.log());
+  int incremented = 0;
+  counter->IncrementUserCount([&] { ++incremented; });
+  EXPECT_EQ(ReadWith([](testing::FakeWebRequests&) {}), -1);
+  EXPECT_EQ(incremented, 1);
+  EXPECT_TRUE(web->open.empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "UserCounter: no increment URL is set"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "UserCounter: no read URL is set"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(UserCounterTest, WithoutWebRequestsTheReadFails) {
   engine::FrameRunner bare;
   auto& lone = bare.world().CreateObject("counter").AddComponent<UserCounter>();
+  auto& url = bare.world().assets().Create<StringData>();
+  url.Value = "https://cdn.example/count.json";
+  lone.endPointReadCloudFront = &url;
   bare.RunFrame();
   engine::LogCapture log(bare.world().log());
   std::optional<int> count;
