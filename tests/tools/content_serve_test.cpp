@@ -300,6 +300,9 @@ TEST_F(ServeHardeningTest, RangesHeadersAndHeadsAreCapped) {
     raw.Send(head);
     return raw.Receive();
   };
+  // The bound is on what the floods add: a sanitizer build's shadow memory alone raises the
+  // resident memory of a server at rest by tens of megabytes.
+  const long startKb = tool->PeakRssKb();
   // Each part the whole file: 2,000 of them once made a 200 MB reply of a 100 kB file.
   std::string many = "bytes=0-";
   for (int i = 1; i < 2000; ++i) many += ",0-";
@@ -332,7 +335,7 @@ TEST_F(ServeHardeningTest, RangesHeadersAndHeadsAreCapped) {
   }
   const long peakKb = tool->PeakRssKb();
   EXPECT_GT(peakKb, 0);
-  EXPECT_LT(peakKb, 100 * 1024) << "peak resident memory of the server";
+  EXPECT_LT(peakKb - startKb, 64 * 1024) << "peak resident memory the floods added";
   std::printf("dev server peak RSS after range and header floods: %ld kB\n", peakKb);
 
   // HEAD answers the headers of GET and counts nothing; POST is refused.
