@@ -1,5 +1,5 @@
-// The designed screens in real runs: the first run's onboarding with its permission page, and
-// screenshots of an onboarding page in three scripts and of a toast.
+// The designed screens in real runs: the first run's onboarding with its permission page and its
+// user count, and screenshots of an onboarding page in four scripts and of a toast.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -88,10 +88,13 @@ bool Near(const engine::Rgba8& p, int r, int g, int b) {
   return std::abs(p.r - r) < 24 && std::abs(p.g - g) < 24 && std::abs(p.b - b) < 24;
 }
 
+// Screenshots of the first onboarding page and of a toast over it. In the two scripts that need
+// the most of the text shaping, Hindi (conjuncts, vowel signs above and before their consonant)
+// and Korean, the page is also held against its reference image.
 TEST(ScreensTest, ScreenshotsOfTheOnboardingAndAToast) {
   // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
   setenv("LP_NUM_THREADS", "0", 1);
-  for (const char* language : {"en", "ja", "hi"}) {
+  for (const std::string language : {"en", "ja", "hi", "ko"}) {
     SCOPED_TRACE(language);
     const fs::path shots = WriteTempFile("unused", "") + ".shots";
     auto run = RunSession(NewDataDir(),
@@ -109,34 +112,15 @@ TEST(ScreensTest, ScreenshotsOfTheOnboardingAndAToast) {
     ASSERT_TRUE(onboarding.image) << onboarding.error;
     // The continue button's gold at its left end (its label is in the middle).
     EXPECT_TRUE(Near(onboarding.image->At(260, 1737), 255, 181, 71));
+    if (language == "hi" || language == "ko") {
+      EXPECT_TRUE(
+          platform::testing::MatchesGolden(*onboarding.image, "onboarding_page_" + language));
+    }
     const auto toast = platform::ReadPngFile(shots / "toast.png");
     ASSERT_TRUE(toast.image) << toast.error;
     // The white panel at the bottom placement, left of its text, over the page.
     EXPECT_TRUE(Near(toast.image->At(150, 1536), 255, 255, 255));
     EXPECT_FALSE(Near(onboarding.image->At(150, 1536), 255, 255, 255));
-  }
-}
-
-// The first onboarding page as a person sees it, against its reference, in the two scripts that
-// need the most of the text shaping: Hindi (conjuncts, vowel signs above and before their
-// consonant) and Korean.
-TEST(ScreensTest, TheFirstOnboardingPageInHindiAndKoreanMatchesItsReference) {
-  setenv("LP_NUM_THREADS", "0", 1);
-  for (const char* language : {"hi", "ko"}) {
-    SCOPED_TRACE(language);
-    const fs::path shots = WriteTempFile("unused", "") + ".shots";
-    auto run = RunSession(NewDataDir(),
-                          "wait-state APP_LANDING_STATE\n"
-                          "tap EnterButton\n"
-                          "wait-visible ContinueButton\n"
-                          "wait 0.6\n"
-                          "screenshot onboarding\n",
-                          {"--language", language, "--screenshots", shots.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto page = platform::ReadPngFile(shots / "onboarding.png");
-    ASSERT_TRUE(page.image) << page.error;
-    EXPECT_TRUE(
-        platform::testing::MatchesGolden(*page.image, std::string("onboarding_page_") + language));
   }
 }
 
