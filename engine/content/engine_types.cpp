@@ -1,5 +1,6 @@
 #include "engine/content/engine_types.h"
 
+#include "engine/ar/ar_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
@@ -69,6 +70,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
 }  // namespace
 
 void RegisterEngineTypes(TypeRegistry& registry) {
+  RegisterARTypes(registry);
   registry.Enum<Ease>("Ease",
                       {{"Unset", Ease::Unset},           {"Linear", Ease::Linear},
                        {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},

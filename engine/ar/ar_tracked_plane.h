@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/services/ar_service.h"
+
+namespace lumora::engine {
+
+template <class T>
+class TypeBuilder;
+
+// The component on each object an ARPlaneManager keeps for a detected plane: the plane as the
+// platform last reported it (its pose in session space, alignment and boundary).
+class ARTrackedPlane : public Component {
+ public:
+  const ARPlane& plane() const { return plane_; }
+  TrackableId trackableId() const { return plane_.id; }
+  const std::vector<Vector2>& boundary() const { return plane_.boundary; }
+  PlaneAlignment alignment() const { return plane_.alignment; }
+
+  // For the manager: takes the reported plane and moves the object onto it.
+  void Apply(const ARPlane& plane, const Pose& worldPose);
+
+  static void Describe(TypeBuilder<ARTrackedPlane>& t);
+
+ private:
+  ARPlane plane_;
+};
+
+}  // namespace lumora::engine
