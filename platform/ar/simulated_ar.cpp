@@ -301,8 +301,6 @@ void SimulatedAR::DetectPlanes(double dt, engine::ARPlanesChanged& changed) {
       planes_.erase(it);
     }
     t.planeId = 0;
-    if (!t.scripted) t.seen = false;
-    t.seenFor = 0;
   };
   if (removeAll_) {
     removeAll_ = false;
@@ -316,10 +314,8 @@ void SimulatedAR::DetectPlanes(double dt, engine::ARPlanesChanged& changed) {
   }
   if (state_ != ARSessionState::SessionTracking) return;
   for (Tracked& t : tracked_) {
-    if (!Detected(t)) {
-      if (t.planeId != 0) forget(t);
-      continue;
-    }
+    // Planes of a kind no longer asked for stay as they are: detection and growth stop.
+    if (!Detected(t)) continue;
     const Vector2 before[2] = {t.seenMin, t.seenMax};
     const bool wasSeen = t.seen;
     Observe(t);
