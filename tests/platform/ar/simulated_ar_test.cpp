@@ -65,12 +65,17 @@ TEST(SimulatedARTest, AvailabilityFollowsTheConfiguredPath) {
     std::vector<S> states;  // after checking, with the session running and an install asked
     bool installSucceeds;
   } cases[] = {
-      {"supported", {S::CheckingAvailability, S::Ready, S::SessionInitializing, S::SessionTracking},
+      {"supported",
+       {S::CheckingAvailability, S::Ready, S::SessionInitializing, S::SessionTracking},
        true},
-      {"needs-install", {S::CheckingAvailability, S::NeedsInstall, S::Installing, S::Ready,
-                         S::SessionInitializing, S::SessionTracking}, true},
-      {"installing", {S::CheckingAvailability, S::Installing, S::Ready, S::SessionInitializing,
-                      S::SessionTracking}, true},
+      {"needs-install",
+       {S::CheckingAvailability, S::NeedsInstall, S::Installing, S::Ready, S::SessionInitializing,
+        S::SessionTracking},
+       true},
+      {"installing",
+       {S::CheckingAvailability, S::Installing, S::Ready, S::SessionInitializing,
+        S::SessionTracking},
+       true},
       {"install-fails", {S::CheckingAvailability, S::Installing, S::NeedsInstall}, false},
       {"unsupported", {S::CheckingAvailability, S::Unsupported}, false},
   };
