@@ -13,8 +13,8 @@ namespace {
 constexpr int kDesktopApiLevel = 30;
 }  // namespace
 
-bool ApplyARSettings(SettingsFile& settings, platform::SimulatedAR& ar,
-                     platform::ConsoleHost& host, std::string& error) {
+bool ApplyARSettings(SettingsFile& settings, platform::SimulatedAR& ar, platform::ConsoleHost& host,
+                     std::string& error) {
   std::optional<std::string> availability;
   if (!settings.String("ar_availability", availability, error)) return false;
   std::string why;

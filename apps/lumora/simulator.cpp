@@ -29,15 +29,32 @@ void MoveARCamera(const SDL_Event& event, platform::SimulatedAR& ar) {
   if (event.type != SDL_KEYDOWN) return;
   constexpr float kTurn = platform::WindowInput::kDegreesPerKey;
   switch (event.key.keysym.sym) {
-    case SDLK_UP: ar.Turn(0, -kTurn); break;
-    case SDLK_DOWN: ar.Turn(0, kTurn); break;
-    case SDLK_LEFT: ar.Turn(-kTurn, 0); break;
-    case SDLK_RIGHT: ar.Turn(kTurn, 0); break;
-    case SDLK_w: ar.Move({0, 0, kStep}); break;
-    case SDLK_s: ar.Move({0, 0, -kStep}); break;
-    case SDLK_a: ar.Move({-kStep, 0, 0}); break;
-    case SDLK_d: ar.Move({kStep, 0, 0}); break;
-    default: break;
+    case SDLK_UP:
+      ar.Turn(0, -kTurn);
+      break;
+    case SDLK_DOWN:
+      ar.Turn(0, kTurn);
+      break;
+    case SDLK_LEFT:
+      ar.Turn(-kTurn, 0);
+      break;
+    case SDLK_RIGHT:
+      ar.Turn(kTurn, 0);
+      break;
+    case SDLK_w:
+      ar.Move({0, 0, kStep});
+      break;
+    case SDLK_s:
+      ar.Move({0, 0, -kStep});
+      break;
+    case SDLK_a:
+      ar.Move({-kStep, 0, 0});
+      break;
+    case SDLK_d:
+      ar.Move({kStep, 0, 0});
+      break;
+    default:
+      break;
   }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/component.h"
+#include "engine/render/mesh.h"
 #include "engine/services/ar_service.h"
 
 namespace lumora::engine {
@@ -9,7 +12,9 @@ template <class T>
 class TypeBuilder;
 
 // The component on each object an ARPlaneManager keeps for a detected plane: the plane as the
-// platform last reported it (its pose in session space, alignment and boundary).
+// platform last reported it (its pose in session space, alignment and boundary). With a
+// MeshFilter on its object it shapes the mesh to the boundary: a fan from the middle, faint
+// there and stronger towards the edge (vertex alpha), so a template only chooses the look.
 class ARTrackedPlane : public Component {
  public:
   const ARPlane& plane() const { return plane_; }
@@ -23,7 +28,10 @@ class ARTrackedPlane : public Component {
   static void Describe(TypeBuilder<ARTrackedPlane>& t);
 
  private:
+  void ShapeMesh();
+
   ARPlane plane_;
+  std::unique_ptr<Mesh> mesh_;
 };
 
 }  // namespace lumora::engine

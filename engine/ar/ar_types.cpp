@@ -1,5 +1,6 @@
 #include "engine/ar/ar_types.h"
 
+#include "engine/ar/ar_camera_background.h"
 #include "engine/ar/ar_camera_manager.h"
 #include "engine/ar/ar_plane_manager.h"
 #include "engine/ar/ar_raycast_manager.h"
@@ -24,6 +25,7 @@ void RegisterARTypes(TypeRegistry& registry) {
   registry.Register<ARTrackedPlane>("ARTrackedPlane");
   registry.Register<ARRaycastManager>("ARRaycastManager");
   registry.Register<ARCameraManager>("ARCameraManager");
+  registry.Register<ARCameraBackground>("ARCameraBackground");
 }
 
 }  // namespace lumora::engine

@@ -13,6 +13,15 @@
 
 namespace lumora::engine {
 
+class Bitmap;
+
+// The picture the device camera sees now, for drawing behind the scene; `version` grows with
+// each new picture. No image where the platform draws the camera feed itself.
+struct ARCameraFrame {
+  const Bitmap* image = nullptr;
+  std::uint64_t version = 0;
+};
+
 // The AR platform's session states, in the platform's order (content stores the numbers).
 enum class ARSessionState {
   None = 0,
@@ -105,6 +114,7 @@ class ARService {
   virtual void SetAutoFocus(bool on) = 0;
   virtual bool autoFocus() const = 0;
   virtual ARLightEstimate lightEstimate() const = 0;
+  virtual ARCameraFrame cameraFrame() { return {}; }
 
   // Advances the session by `deltaSeconds` of real time and raises what changed.
   virtual void Update(double deltaSeconds) = 0;

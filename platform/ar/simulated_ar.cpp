@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ar/room_image.h"
+#include "platform/ar/room_layout.h"
+
 namespace lumora::platform {
 
 using engine::ARSessionState;
@@ -43,13 +46,17 @@ SimulatedAR::Surface Wall(std::string name, Vector3 center, Vector3 normal, Vect
 }  // namespace
 
 SimulatedAR::SimulatedAR(unsigned seed) : random_(seed) {
-  // A 4 m by 5 m room, 2.5 m high; the camera starts near the back wall looking at the floor.
-  Track(Horizontal("floor", {0, 0, 1}, {2, 2.5f}), false);
-  Track(Wall("front wall", {0, 1.25f, 3.5f}, {0, 0, -1}, {2, 1.25f}), false);
-  Track(Wall("left wall", {-2, 1.25f, 1}, {1, 0, 0}, {2.5f, 1.25f}), false);
-  Track(Wall("right wall", {2, 1.25f, 1}, {-1, 0, 0}, {2.5f, 1.25f}), false);
-  Track(Wall("back wall", {0, 1.25f, -1.5f}, {0, 0, 1}, {2, 1.25f}), false);
-  Track(Horizontal("table", {0.6f, 0.75f, 1.8f}, {0.5f, 0.35f}), false);
+  using namespace room;
+  // The camera starts near the back wall, looking down at the floor.
+  const float midX = (kMinX + kMaxX) / 2, midZ = (kMinZ + kMaxZ) / 2;
+  const Vector2 floorHalf{(kMaxX - kMinX) / 2, (kMaxZ - kMinZ) / 2};
+  const float wallY = kHeight / 2;
+  Track(Horizontal("floor", {midX, 0, midZ}, floorHalf), false);
+  Track(Wall("front wall", {midX, wallY, kMaxZ}, {0, 0, -1}, {floorHalf.x, wallY}), false);
+  Track(Wall("left wall", {kMinX, wallY, midZ}, {1, 0, 0}, {floorHalf.y, wallY}), false);
+  Track(Wall("right wall", {kMaxX, wallY, midZ}, {-1, 0, 0}, {floorHalf.y, wallY}), false);
+  Track(Wall("back wall", {midX, wallY, kMinZ}, {0, 0, 1}, {floorHalf.x, wallY}), false);
+  Track(Horizontal("table", kTableTop, kTableHalf), false);
 }
 
 void SimulatedAR::Track(Surface surface, bool scripted) {
@@ -128,6 +135,16 @@ const std::vector<SimulatedAR::Surface>& SimulatedAR::room() const {
   return roomView_;
 }
 
+engine::ARCameraFrame SimulatedAR::cameraFrame() {
+  const engine::Pose pose = cameraPose();
+  if (imageVersion_ == 0 || !(pose == imagePose_)) {
+    RenderRoomImage(pose, image_);
+    imagePose_ = pose;
+    ++imageVersion_;
+  }
+  return {&image_, imageVersion_};
+}
+
 engine::Pose SimulatedAR::cameraPose() const {
   return {cameraPosition_, Quaternion::Euler(pitch_, yaw_, 0)};
 }
@@ -135,7 +152,7 @@ engine::Pose SimulatedAR::cameraPose() const {
 engine::ARLightEstimate SimulatedAR::lightEstimate() const {
   if (state_ != ARSessionState::SessionTracking) return {};
   // One ceiling lamp above the room's middle: brighter while the camera looks towards it.
-  const Vector3 lamp{0, 2.5f, 1};
+  const Vector3 lamp = room::kLamp;
   const engine::Pose pose = cameraPose();
   const Vector3 forward = pose.rotation * Vector3::Forward();
   const float towards = Vector3::Dot(forward, (lamp - pose.position).Normalized());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/bitmap.h"
 #include "engine/services/ar_service.h"
 
 namespace lumora::platform {
@@ -60,6 +61,8 @@ class SimulatedAR final : public engine::ARService {
   void SetAutoFocus(bool on) override { autoFocus_ = on; }
   bool autoFocus() const override { return autoFocus_; }
   engine::ARLightEstimate lightEstimate() const override;
+  // The room drawn from the camera, again only after the camera moved.
+  engine::ARCameraFrame cameraFrame() override;
   void Update(double deltaSeconds) override;
 
   // How long the availability check and the session's initialisation take, in seconds.
@@ -105,6 +108,9 @@ class SimulatedAR final : public engine::ARService {
   float pitch_ = 30;
   bool autoFocus_ = false;
   mutable std::vector<Surface> roomView_;
+  engine::Bitmap image_;
+  engine::Pose imagePose_;
+  std::uint64_t imageVersion_ = 0;
 };
 
 }  // namespace lumora::platform

@@ -6,6 +6,7 @@
 #include "src/experience/auto_hide_if_no_ar.h"
 #include "src/experience/door_placement_preview.h"
 #include "src/experience/placement_helper.h"
+#include "src/experience/placement_ring_mesh.h"
 
 namespace lumora {
 
@@ -14,6 +15,7 @@ void RegisterExperienceTypes(engine::TypeRegistry& registry) {
   registry.Register<AutoHideIfNoAR>("AutoHideIfNoAR");
   registry.Register<DoorPlacementPreview>("DoorPlacementPreview");
   registry.Register<PlacementHelper>("PlacementHelper");
+  registry.Register<PlacementRingMesh>("PlacementRingMesh");
 }
 
 }  // namespace lumora

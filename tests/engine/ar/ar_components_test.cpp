@@ -8,6 +8,7 @@
 #include "engine/ar/ar_tracked_plane.h"
 #include "engine/core/frame_runner.h"
 #include "engine/core/services.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/services/scripted_ar.h"
 
 namespace lumora::engine {
@@ -66,6 +67,8 @@ TEST_F(ARSceneTest, PlaneObjectsFollowThePlatformsPlanes) {
   ASSERT_NE(floor, nullptr);
   EXPECT_EQ(floor->sceneObject().parent(), root);
   EXPECT_EQ(floor->transform().position(), (Vector3{10, 0, 2}));  // in scene space
+  // A plane object with a mesh filter takes the boundary's shape: its middle and 4 corners.
+  auto& filter = floor->sceneObject().AddComponent<MeshFilter>();
 
   ARPlane grown = Square(1, {0, 0, 2.5f}, 1.5f);
   ar->UpdatePlane(grown);
@@ -75,6 +78,9 @@ TEST_F(ARSceneTest, PlaneObjectsFollowThePlatformsPlanes) {
   EXPECT_EQ(removed, 1u);
   EXPECT_EQ(floor->boundary(), grown.boundary);
   EXPECT_EQ(floor->transform().position(), (Vector3{10, 0, 2.5f}));
+  ASSERT_TRUE(filter.mesh);
+  EXPECT_EQ(filter.mesh->data().vertexCount(), 5u);
+  EXPECT_EQ(filter.mesh->data().positions[3], (Vector3{1.5f, 0, 1.5f}));
   EXPECT_EQ(planes->GetPlane(2), nullptr);
   EXPECT_EQ(world.FindObject("ARPlane 2"), nullptr);  // destroyed at the end of that frame
 }
