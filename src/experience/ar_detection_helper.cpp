@@ -4,6 +4,7 @@
 
 #include "engine/ar/ar_session.h"
 #include "engine/content/type_builder.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
@@ -64,7 +65,10 @@ engine::ARSession* ARDetectionHelper::Session() const {
 
 engine::Routine ARDetectionHelper::RoutineCheckAvailability() {
   if (!ARSessionObj) {
-    if (arSessionTemplate) ARSessionObj = &engine::Instantiate(*arSessionTemplate, nullptr);
+    // In this object's scene: the active one may be unloaded while the check waits.
+    if (arSessionTemplate) {
+      ARSessionObj = &engine::Instantiate(*arSessionTemplate, sceneObject().scene());
+    }
     co_await engine::WaitForSecondsRealtime(1);
   }
   engine::ARSession* session = Session();
