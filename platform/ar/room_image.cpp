@@ -19,7 +19,11 @@ struct Quad {
   Vector3 center, u, v;
   float halfU, halfV;
   Look look;
-  Vector3 normal() const { return Vector3::Cross(u, v).Normalized(); }
+};
+
+struct Surface {
+  Quad quad;
+  Vector3 normal;
 };
 
 float Smooth(float edge0, float edge1, float x) {
@@ -74,6 +78,12 @@ std::vector<Quad> BuildRoom() {
     }
   }
   return q;
+}
+
+std::vector<Surface> BuildSurfaces() {
+  std::vector<Surface> out;
+  for (const Quad& q : BuildRoom()) out.push_back({q, Vector3::Cross(q.u, q.v).Normalized()});
+  return out;
 }
 
 Vector3 Wood(float along, float across, int seed, Vector3 dark, Vector3 light) {
@@ -172,7 +182,7 @@ engine::Rgba8 ToPixel(Vector3 c) {
 }  // namespace
 
 void RenderRoomImage(const engine::Pose& camera, engine::Bitmap& out) {
-  static const std::vector<Quad> kRoom = BuildRoom();
+  static const std::vector<Surface> kRoom = BuildSurfaces();
   constexpr int kWidth = 216, kHeight = 384;
   constexpr float kTanHalfHeight = 0.5774f;  // 60 degrees tall
   constexpr float kTanHalfWidth = kTanHalfHeight * kWidth / kHeight;
@@ -185,32 +195,32 @@ void RenderRoomImage(const engine::Pose& camera, engine::Bitmap& out) {
     for (int x = 0; x < kWidth; ++x) {
       const float sx = (2 * (x + 0.5f) / kWidth - 1) * kTanHalfWidth;
       const Vector3 dir = (forward + right * sx + up * sy).Normalized();
-      const Quad* nearest = nullptr;
+      const Surface* nearest = nullptr;
       float best = 1e9f;
-      for (const Quad& q : kRoom) {
-        const Vector3 n = q.normal();
-        const float facing = Vector3::Dot(dir, n);
+      for (const Surface& surface : kRoom) {
+        const Quad& q = surface.quad;
+        const float facing = Vector3::Dot(dir, surface.normal);
         if (std::fabs(facing) < 1e-6f) continue;
-        const float t = Vector3::Dot(q.center - camera.position, n) / facing;
+        const float t = Vector3::Dot(q.center - camera.position, surface.normal) / facing;
         if (t <= 0.02f || t >= best) continue;
         const Vector3 p = camera.position + dir * t - q.center;
         if (std::fabs(Vector3::Dot(p, q.u)) > q.halfU || std::fabs(Vector3::Dot(p, q.v)) > q.halfV)
           continue;
         best = t;
-        nearest = &q;
+        nearest = &surface;
       }
       if (!nearest) {
         out.At(x, y) = {20, 20, 24, 255};  // outside the room: the camera sees darkness
         continue;
       }
       const Vector3 p = camera.position + dir * best;
-      Vector3 n = nearest->normal();
+      Vector3 n = nearest->normal;
       if (Vector3::Dot(n, dir) > 0) n = -n;
       const Vector3 toLamp = room::kLamp - p;
       const float d2 = toLamp.SqrMagnitude();
       const float lambert = std::max(0.0f, Vector3::Dot(n, toLamp.Normalized()));
       const float light = 0.5f + 0.8f * lambert / (1 + 0.1f * d2);
-      out.At(x, y) = ToPixel(Albedo(*nearest, p) * light);
+      out.At(x, y) = ToPixel(Albedo(nearest->quad, p) * light);
     }
   }
 }
