@@ -7,8 +7,8 @@ namespace lumora::platform {
 namespace {
 
 // The service whose inbox `answer` fills; natives are registered per class, so one at a time.
-std::mutex receiverLock;
-JniPermissions* receiver = nullptr;
+std::mutex answerReceiverLock;
+JniPermissions* answerReceiver = nullptr;
 
 constexpr int kPermissionGranted = 0;  // PackageManager.PERMISSION_GRANTED
 
@@ -47,23 +47,23 @@ JniPermissions::JniPermissions(const JniHost& host, std::string playerClass,
     answersError_ = TakeJavaException(env, "cannot register PermissionRequests.answer");
     return;
   }
-  std::lock_guard lock(receiverLock);
-  receiver = this;
+  std::lock_guard lock(answerReceiverLock);
+  answerReceiver = this;
 }
 
 JniPermissions::~JniPermissions() {
-  std::lock_guard lock(receiverLock);
-  if (receiver == this) receiver = nullptr;
+  std::lock_guard lock(answerReceiverLock);
+  if (answerReceiver == this) answerReceiver = nullptr;
 }
 
 void JNICALL JniPermissions::OnAnswerFromJava(JNIEnv* env, jclass, jstring permission,
                                               jboolean granted) {
   const auto which = engine::PermissionFromAndroidName(FromJavaString(env, permission));
   if (!which) return;  // a permission the module never asks for
-  std::lock_guard lock(receiverLock);
-  if (!receiver) return;
-  std::lock_guard inbox(receiver->inboxLock_);
-  receiver->inbox_.emplace_back(*which, granted == JNI_TRUE);
+  std::lock_guard lock(answerReceiverLock);
+  if (!answerReceiver) return;
+  std::lock_guard inbox(answerReceiver->inboxLock_);
+  answerReceiver->inbox_.emplace_back(*which, granted == JNI_TRUE);
 }
 
 bool JniPermissions::Missing(JNIEnv* env, const std::string& what) const {

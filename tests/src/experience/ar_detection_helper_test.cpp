@@ -40,10 +40,11 @@ struct ARCheck {
     ARHelper::Of(world).OnStatusChanged.Add([this] { ++answers; });
   }
 
-  void Start(std::optional<int> sdk, ARSessionState state) {
+  void Start(std::optional<int> sdk, ARSessionState state, bool persistent = false) {
     if (sdk) host->SetStaticInt("android.os.Build$VERSION", "SDK_INT", *sdk);
     ar->SetState(state);
     helper = &world.CreateObject("ARDetection").AddComponent<ARDetectionHelper>();
+    if (persistent) world.DontDestroyOnLoad(helper->sceneObject());
     helper->arSessionTemplate =
         dynamic_cast<engine::SceneTemplate*>(world.assets().Find("templates/ar-session"));
     runner.RunFrame();  // Start
@@ -146,6 +147,25 @@ TEST_F(ARCheckTest, WithoutAnARPlatformTheDeviceIsNotCapable) {
   runner.RunFor(1.1);
   EXPECT_EQ(answers, 1);
   EXPECT_FALSE(capable());
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST_F(ARCheckTest, TheCheckSurvivesTheStartUpSceneGoingAway) {
+  // As in the app: the helper lives with the registry in the persistent scene while the
+  // start-up scene, active when the check begins, is unloaded during the wait.
+  engine::Scene& startUp = world.CreateScene("App");
+  world.SetActiveScene(startUp);
+  Start(30, ARSessionState::Ready, true);
+  runner.RunFor(0.5);
+  world.UnloadSceneAsync(startUp);
+  runner.RunFor(0.7);
+  EXPECT_EQ(answers, 1);
+  EXPECT_TRUE(capable());
 }
 
 }  // namespace
