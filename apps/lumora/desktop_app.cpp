@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/lumora/ar_settings.h"
 #include "apps/lumora/deployment_values.h"
 #include "apps/lumora/permission_settings.h"
 #include "apps/lumora/settings_file.h"
@@ -24,9 +25,11 @@
 #include "engine/render/bitmap_decoder.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
+#include "engine/services/ar_service.h"
 #include "engine/services/files.h"
 #include "engine/services/recorded_screen_sleep.h"
 #include "engine/services/service_pumps.h"
+#include "platform/ar/simulated_ar.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
@@ -163,8 +166,13 @@ bool DesktopApp::Start(std::string& error) {
   }
   engine::PumpWebRequests(w, *web_);
 
-  host_ = std::make_shared<ObservedHost>(
-      std::make_unique<platform::ConsoleHost>(STDIN_FILENO, STDOUT_FILENO, "NativeBridge"));
+  auto console =
+      std::make_unique<platform::ConsoleHost>(STDIN_FILENO, STDOUT_FILENO, "NativeBridge");
+  ar_ = std::make_shared<platform::SimulatedAR>();
+  if (!ApplyARSettings(settings, *ar_, *console, error)) return false;
+  engine::ProvideService<engine::ARService>(w, ar_);
+  engine::PumpAR(w, *ar_);
+  host_ = std::make_shared<ObservedHost>(std::move(console));
   engine::ProvideService<engine::Host>(w, host_);
   host_->OnCall([this](const ObservedHost::Call& call) {
     // The desktop host answers the module's start-up the way the phone's host does.

@@ -35,6 +35,9 @@ class ObservedClass final : public engine::HostClass {
     state_->Record(method, args);
     return inner_->CallStatic(method, args);
   }
+  engine::HostStatus GetStaticInt(std::string_view field, int& value) override {
+    return inner_->GetStaticInt(field, value);
+  }
 
  private:
   std::unique_ptr<engine::HostClass> inner_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "apps/lumora/ar_script_steps.h"
 #include "apps/lumora/desktop_app.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/asset_database.h"
@@ -57,6 +58,7 @@ constexpr CommandInfo kCommands[] = {
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
+    {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -277,6 +279,10 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     const auto file = app_.options().screenshots / (a[0] + ".png");
     const std::string error = platform::WritePngFile(file, screen);
     return error.empty() || Fail(step, error);
+  }
+  if (IsARStep(step.command)) {
+    std::string why;
+    return RunARStep(step.command, a, app_.ar(), why) || Fail(step, why);
   }
   if (step.command == "shake") {
     world.Global<engine::Input>().SetAcceleration({0, 0, 4.0f});

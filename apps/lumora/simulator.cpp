@@ -6,6 +6,7 @@
 #include "apps/lumora/desktop_app.h"
 #include "engine/input/input.h"
 #include "engine/ui/screen.h"
+#include "platform/ar/simulated_ar.h"
 #include "platform/audio/sdl_audio_output.h"
 #include "platform/permissions/simulated_permissions.h"
 #include "platform/render/gl_renderer.h"
@@ -15,6 +16,47 @@ namespace lumora::desktop {
 namespace {
 
 constexpr const char* kTitle = "Lumora";
+
+// The phone held in the room: turning it (right-button drag, arrow keys) turns the AR camera
+// as it turns the gyroscope; W, A, S, D walk with it.
+void MoveARCamera(const SDL_Event& event, platform::SimulatedAR& ar) {
+  constexpr float kStep = 0.1f;  // metres a key press
+  if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_RMASK)) {
+    ar.Turn(static_cast<float>(event.motion.xrel) * platform::WindowInput::kDegreesPerPixel,
+            static_cast<float>(event.motion.yrel) * platform::WindowInput::kDegreesPerPixel);
+    return;
+  }
+  if (event.type != SDL_KEYDOWN) return;
+  constexpr float kTurn = platform::WindowInput::kDegreesPerKey;
+  switch (event.key.keysym.sym) {
+    case SDLK_UP:
+      ar.Turn(0, -kTurn);
+      break;
+    case SDLK_DOWN:
+      ar.Turn(0, kTurn);
+      break;
+    case SDLK_LEFT:
+      ar.Turn(-kTurn, 0);
+      break;
+    case SDLK_RIGHT:
+      ar.Turn(kTurn, 0);
+      break;
+    case SDLK_w:
+      ar.Move({0, 0, kStep});
+      break;
+    case SDLK_s:
+      ar.Move({0, 0, -kStep});
+      break;
+    case SDLK_a:
+      ar.Move({-kStep, 0, 0});
+      break;
+    case SDLK_d:
+      ar.Move({kStep, 0, 0});
+      break;
+    default:
+      break;
+  }
+}
 
 bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
@@ -50,6 +92,7 @@ bool Simulator::BeforeFrame(DesktopApp& app) {
   // The system's permission dialog: Y allows, N denies (the title bar asks).
   platform::SimulatedPermissions& permissions = app.permissions();
   return window_->PumpEvents(*input_, screen.width, screen.height, [&](const SDL_Event& event) {
+    MoveARCamera(event, app.ar());
     const auto dialog = permissions.OpenDialog();
     if (!dialog || event.type != SDL_KEYDOWN) return;
     if (event.key.keysym.sym == SDLK_y) permissions.AnswerDialog(*dialog, true);

@@ -1,6 +1,7 @@
 #include "engine/content/engine_types.h"
 
 #include "engine/animation/animation_types.h"
+#include "engine/ar/ar_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
@@ -74,6 +75,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
 }  // namespace
 
 void RegisterEngineTypes(TypeRegistry& registry) {
+  RegisterARTypes(registry);
   registry.Enum<Ease>("Ease",
                       {{"Unset", Ease::Unset},           {"Linear", Ease::Linear},
                        {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/math/ray.h"
 #include "engine/math/vector.h"
 
 namespace lumora::engine {
@@ -52,12 +53,6 @@ constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag
 enum class RigidbodyInterpolation {
   None,         // the transform shows the pose of the last fixed step
   Interpolate,  // the transform moves between the last two fixed steps' poses
-};
-
-struct Ray {
-  Vector3 origin;
-  Vector3 direction;  // normalised by the queries
-  Vector3 GetPoint(float distance) const { return origin + direction.Normalized() * distance; }
 };
 
 struct RaycastHit {

@@ -34,6 +34,11 @@ class HostClass {
   virtual ~HostClass() = default;
   virtual HostLookup<HostObject> GetStaticObject(std::string_view field) = 0;
   virtual HostStatus CallStatic(std::string_view method, const std::vector<std::string>& args) = 0;
+  // Reads a static int field (such as the OS's API level) into `value`.
+  virtual HostStatus GetStaticInt(std::string_view field, int& value) {
+    (void)value;
+    return {"no static int field '" + std::string(field) + "'"};
+  }
 };
 
 // A message from the host to an object of the module: the object's name, the method to call

@@ -42,6 +42,17 @@ class RecordedClass final : public HostClass {
   HostStatus CallStatic(std::string_view method, const std::vector<std::string>& args) override {
     return Record(*state_, {name_, {}, std::string(method), args});
   }
+  HostStatus GetStaticInt(std::string_view field, int& value) override {
+    const auto cls = state_->staticInts.find(name_);
+    if (cls != state_->staticInts.end()) {
+      const auto it = cls->second.find(field);
+      if (it != cls->second.end()) {
+        value = it->second;
+        return {};
+      }
+    }
+    return {"no static int field '" + std::string(field) + "' in " + name_};
+  }
 
  private:
   std::shared_ptr<State> state_;
@@ -54,6 +65,10 @@ RecordingHost::RecordingHost() : state_(std::make_shared<State>()) {}
 
 void RecordingHost::AddClass(std::string name, std::set<std::string> staticObjects) {
   state_->classes[std::move(name)] = std::move(staticObjects);
+}
+
+void RecordingHost::SetStaticInt(const std::string& className, std::string field, int value) {
+  state_->staticInts[className][std::move(field)] = value;
 }
 
 void RecordingHost::FailMethod(std::string method, std::string error) {

@@ -30,6 +30,8 @@ class RecordingHost final : public Host {
   // Calls of `method` fail with `error`, as if the host threw.
   void FailMethod(std::string method, std::string error);
   void Send(HostMessage message);
+  // A static int field of a class added before.
+  void SetStaticInt(const std::string& className, std::string field, int value);
 
   const std::vector<Call>& calls() const { return state_->calls; }
   void ClearCalls() { state_->calls.clear(); }
@@ -39,6 +41,7 @@ class RecordingHost final : public Host {
 
   struct State {
     std::map<std::string, std::set<std::string>, std::less<>> classes;
+    std::map<std::string, std::map<std::string, int, std::less<>>, std::less<>> staticInts;
     std::map<std::string, std::string, std::less<>> failing;
     std::vector<Call> calls;
     std::deque<HostMessage> inbox;

@@ -24,7 +24,7 @@ class ConsoleObject final : public engine::HostObject {
 
 class ConsoleClass final : public engine::HostClass {
  public:
-  explicit ConsoleClass(ConsoleHost& host) : host_(host) {}
+  ConsoleClass(ConsoleHost& host, std::string name) : host_(host), name_(std::move(name)) {}
   engine::HostLookup<engine::HostObject> GetStaticObject(std::string_view) override {
     return {std::make_unique<ConsoleObject>(host_), {}};
   }
@@ -32,9 +32,16 @@ class ConsoleClass final : public engine::HostClass {
                                 const std::vector<std::string>& args) override {
     return host_.WriteCall(method, args);
   }
+  engine::HostStatus GetStaticInt(std::string_view field, int& value) override {
+    const int* found = host_.FindStaticInt(name_, field);
+    if (!found) return {"no static int field '" + std::string(field) + "' in " + name_};
+    value = *found;
+    return {};
+  }
 
  private:
   ConsoleHost& host_;
+  std::string name_;
 };
 
 }  // namespace
@@ -46,8 +53,17 @@ ConsoleHost::ConsoleHost(int inputFd, int outputFd, std::string bridgeObject,
       bridgeObject_(std::move(bridgeObject)),
       bridgeMethod_(std::move(bridgeMethod)) {}
 
-engine::HostLookup<engine::HostClass> ConsoleHost::FindClass(std::string_view) {
-  return {std::make_unique<ConsoleClass>(*this), {}};
+engine::HostLookup<engine::HostClass> ConsoleHost::FindClass(std::string_view name) {
+  return {std::make_unique<ConsoleClass>(*this, std::string(name)), {}};
+}
+
+void ConsoleHost::SetStaticInt(const std::string& className, const std::string& field, int value) {
+  staticInts_[className + "." + field] = value;
+}
+
+const int* ConsoleHost::FindStaticInt(std::string_view className, std::string_view field) const {
+  const auto it = staticInts_.find(std::string(className) + "." + std::string(field));
+  return it == staticInts_.end() ? nullptr : &it->second;
 }
 
 engine::HostStatus ConsoleHost::WriteCall(std::string_view method,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class ConsoleHost final : public engine::Host {
 
   // Writes one call line; used by the handles FindClass gives.
   engine::HostStatus WriteCall(std::string_view method, const std::vector<std::string>& args);
+  // The static int fields the desktop stands in for (the OS's API level); others are missing.
+  void SetStaticInt(const std::string& className, const std::string& field, int value);
+  const int* FindStaticInt(std::string_view className, std::string_view field) const;
   bool inputClosed() const { return inputClosed_; }
 
  private:
@@ -35,6 +39,7 @@ class ConsoleHost final : public engine::Host {
   std::string bridgeObject_;
   std::string bridgeMethod_;
   std::string partial_;
+  std::map<std::string, int, std::less<>> staticInts_;  // "class.field"
   bool inputClosed_ = false;
 };
 

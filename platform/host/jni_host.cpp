@@ -105,6 +105,17 @@ class JniClass final : public engine::HostClass {
   JniClass(const JniClass&) = delete;
   JniClass& operator=(const JniClass&) = delete;
 
+  engine::HostStatus GetStaticInt(std::string_view field, int& value) override {
+    JNIEnv* env = host_.Env();
+    if (!env) return {kNoThread};
+    const std::string fieldName(field);
+    const std::string where = "static int field '" + fieldName + "' of " + name_;
+    jfieldID id = env->GetStaticFieldID(class_, fieldName.c_str(), "I");
+    if (env->ExceptionCheck() || !id) return {TakeException(env, "no " + where)};
+    value = env->GetStaticIntField(class_, id);
+    return {};
+  }
+
   // Through reflection (Class.getField, Field.get), so the field may be of any object type.
   engine::HostLookup<engine::HostObject> GetStaticObject(std::string_view field) override {
     engine::HostLookup<engine::HostObject> result;

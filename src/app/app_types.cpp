@@ -18,6 +18,7 @@
 #include "src/data/experience_selected_data.h"
 #include "src/data/json_data_manager.h"
 #include "src/data/user_counter.h"
+#include "src/experience/experience_types.h"
 #include "src/framework/framework_types.h"
 #include "src/framework/main_camera_and_light.h"
 #include "src/framework/trevik_button.h"
@@ -65,10 +66,6 @@ void RegisterEnums(engine::TypeRegistry& registry) {
                                  {"FaceTracker", ExperienceType::FaceTracker},
                                  {"PlaneTracker", ExperienceType::PlaneTracker},
                                  {"MarsFaceTracker", ExperienceType::MarsFaceTracker}});
-  registry.Enum<PlaneDetectionMode>("PlaneDetectionMode",
-                                    {{"None", PlaneDetectionMode::None},
-                                     {"Horizontal", PlaneDetectionMode::Horizontal},
-                                     {"Vertical", PlaneDetectionMode::Vertical}});
   registry.Enum<AppScreen>("AppScreen", {{"Landing", AppScreen::Landing},
                                          {"Onboarding", AppScreen::Onboarding},
                                          {"Carousel", AppScreen::Carousel},
@@ -99,6 +96,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<SlideRightTransitionBase>("SlideRightTransitionBase");
   registry.Register<GroupFader>("GroupFader");
   RegisterScreenTypes(registry);
+  RegisterExperienceTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");

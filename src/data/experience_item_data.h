@@ -5,6 +5,7 @@
 
 #include "engine/core/data_asset.h"
 #include "engine/core/ref.h"
+#include "engine/services/plane_detection_mode.h"
 #include "src/loading/loader_progress.h"
 #include "src/tracking/app_screen.h"
 
@@ -17,7 +18,8 @@ namespace lumora {
 
 enum class ExperienceType { None = 0, FaceTracker = 1, PlaneTracker = 2, MarsFaceTracker = 3 };
 
-enum class PlaneDetectionMode { None = 0, Horizontal = 1, Vertical = 2 };
+// The AR platform's detection flags, as the content record stores them.
+using PlaneDetectionMode = engine::PlaneDetectionMode;
 
 struct GPSLocation {
   static void Describe(engine::TypeBuilder<GPSLocation>& t);

@@ -36,7 +36,7 @@ class Managers : public engine::Component {
   engine::Ref<lumora::Loaders> loaders;
   // Authored references.
   engine::Ref<NativeBridgeData> nativeBridgeData;
-  // The AR detection helper; empty until the AR capability check is part of the app.
+  // The AR capability check (an ARDetectionHelper), authored on the main scene.
   engine::Ref<engine::Component> arDetectionHelper;
   engine::Ref<lumora::AppTracking> appTracking;
 

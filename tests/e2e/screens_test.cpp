@@ -45,7 +45,9 @@ TEST(ScreensTest, ThePermissionPageAsksCameraThenMicrophoneAndADenialStillLeadsO
 }
 
 TEST(ScreensTest, AFirstRunsOnboardingCountsTheUserOnceAtTheDeploymentsCounter) {
-  platform::DevServer counter({fs::path(LUMORA_BUILT_CONTENT_DIR) / "remote"});
+  platform::DevServer::Options options;
+  options.root = fs::path(LUMORA_BUILT_CONTENT_DIR) / "remote";
+  platform::DevServer counter(options);
   std::string error;
   ASSERT_TRUE(counter.Start(error)) << error;
   const std::string settings =

@@ -116,6 +116,20 @@ TEST_F(JniHostTest, FailuresAreReportedNotThrown) {
   EXPECT_EQ(TakeCalls(), "OnPlexaReady");
 }
 
+TEST_F(JniHostTest, StaticIntFieldsAreReadAndAMissingOneIsAFailure) {
+  auto integer = host_->FindClass("java.lang.Integer");
+  ASSERT_TRUE(integer.handle) << integer.error;
+  int value = 0;
+  EXPECT_TRUE(integer.handle->GetStaticInt("MAX_VALUE", value).ok());
+  EXPECT_EQ(value, 2147483647);
+  for (const char* field : {"NO_SUCH_FIELD", "TYPE"}) {  // missing, and not an int
+    SCOPED_TRACE(field);
+    const auto status = integer.handle->GetStaticInt(field, value);
+    EXPECT_NE(status.error.find("NoSuchFieldError"), std::string::npos) << status.error;
+    EXPECT_FALSE(host_->Env()->ExceptionCheck());
+  }
+}
+
 TEST_F(JniHostTest, AnEmptyInstanceFieldIsAFailure) {
   CallActivityStatic("uninstall");
   const auto status = CallInstance("OnPlexaReady", {});

@@ -1,0 +1,21 @@
+#include "src/experience/experience_types.h"
+
+#include "engine/content/type_builder.h"
+#include "engine/content/type_registry.h"
+#include "src/experience/ar_detection_helper.h"
+#include "src/experience/auto_hide_if_no_ar.h"
+#include "src/experience/door_placement_preview.h"
+#include "src/experience/placement_helper.h"
+#include "src/experience/placement_ring_mesh.h"
+
+namespace lumora {
+
+void RegisterExperienceTypes(engine::TypeRegistry& registry) {
+  registry.Register<ARDetectionHelper>("ARDetectionHelper");
+  registry.Register<AutoHideIfNoAR>("AutoHideIfNoAR");
+  registry.Register<DoorPlacementPreview>("DoorPlacementPreview");
+  registry.Register<PlacementHelper>("PlacementHelper");
+  registry.Register<PlacementRingMesh>("PlacementRingMesh");
+}
+
+}  // namespace lumora
