@@ -17,6 +17,7 @@ namespace lumora::platform {
 class BundleCatalog;
 class CatalogContentLoaders;
 class CurlWebRequests;
+class SimulatedFaceTracking;
 class SimulatedPermissions;
 }  // namespace lumora::platform
 
@@ -53,6 +54,8 @@ class DesktopApp final : public engine::Application {
   ObservedHost& host() { return *host_; }
   // The simulator's answers to the permission dialogs (after Start).
   platform::SimulatedPermissions& permissions() { return *permissions_; }
+  // The simulated face in front of the front camera (after Start).
+  platform::SimulatedFaceTracking& face() { return *face_; }
   const Options& options() const { return options_; }
 
  private:
@@ -63,6 +66,7 @@ class DesktopApp final : public engine::Application {
   std::shared_ptr<ObservedHost> host_;
   std::shared_ptr<platform::CurlWebRequests> web_;
   std::shared_ptr<platform::SimulatedPermissions> permissions_;
+  std::shared_ptr<platform::SimulatedFaceTracking> face_;
   std::shared_ptr<platform::BundleCatalog> catalog_;
   std::shared_ptr<platform::CatalogContentLoaders> loaders_;
   std::shared_ptr<engine::TypeRegistry> registry_;

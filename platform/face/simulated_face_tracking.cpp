@@ -5,6 +5,7 @@
 
 #include "engine/core/asset_database.h"
 #include "engine/core/scene.h"
+#include "engine/core/services.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -33,11 +34,14 @@ bool Smiling(const std::array<float, engine::kFaceActionUnitCount>& units) {
 
 }  // namespace
 
-SimulatedFaceTracking::SimulatedFaceTracking(engine::World& world) : world_(world) {
-  hook_ = world_.AddFrameHook(engine::FrameStage::Poll, [this] { Step(); });
+std::shared_ptr<SimulatedFaceTracking> SimulatedFaceTracking::Attach(engine::World& world) {
+  auto face = std::make_shared<SimulatedFaceTracking>(world);
+  engine::ProvideService<engine::FaceTracking>(world, face);
+  world.AddFrameHook(engine::FrameStage::Poll, [weak = std::weak_ptr(face)] {
+    if (auto alive = weak.lock()) alive->Step();
+  });
+  return face;
 }
-
-SimulatedFaceTracking::~SimulatedFaceTracking() { world_.RemoveFrameHook(hook_); }
 
 void SimulatedFaceTracking::EnableFeatures(unsigned features, engine::FaceError& error) {
   error.message.clear();

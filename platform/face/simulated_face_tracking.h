@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "engine/core/ref.h"
@@ -27,8 +28,11 @@ class SimulatedFaceTracking final : public engine::FaceTracking {
   // The head lives far from the app's scenes, on a layer only its own camera draws.
   static constexpr int kLayer = 31;
 
-  explicit SimulatedFaceTracking(engine::World& world);
-  ~SimulatedFaceTracking() override;
+  explicit SimulatedFaceTracking(engine::World& world) : world_(world) {}
+
+  // Makes one, provides it as the world's FaceTracking service and steps it in each frame's
+  // poll.
+  static std::shared_ptr<SimulatedFaceTracking> Attach(engine::World& world);
 
   void EnableFeatures(unsigned features, engine::FaceError& error) override;
   unsigned enabledFeatures() const override { return features_; }
@@ -46,7 +50,7 @@ class SimulatedFaceTracking final : public engine::FaceTracking {
   void SetYaw(float degrees);
   float yaw() const { return yaw_; }
 
-  // The frame poll's work, for tests that run without the hook.
+  // The frame poll's work: the head takes the pose, and a result goes out.
   void Step();
 
  private:
@@ -55,7 +59,6 @@ class SimulatedFaceTracking final : public engine::FaceTracking {
   engine::FaceRecord Record() const;
 
   engine::World& world_;
-  engine::World::HookId hook_;
   unsigned features_ = 0;
   std::array<float, engine::kFaceActionUnitCount> units_{};
   std::array<float, engine::kFaceActionUnitCount> drawnUnits_{};

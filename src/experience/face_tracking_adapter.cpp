@@ -5,6 +5,8 @@
 
 #include "engine/content/type_builder.h"
 #include "engine/core/services.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/face_tracking.h"
 #include "src/experience/b_face_utilities.h"
@@ -21,6 +23,11 @@ void FaceTrackingAdapter::Start() {
   auto* renderer = plane ? plane->GetComponent<engine::MeshRenderer>() : nullptr;
   const engine::Ref<engine::Texture> picture = tracker->cameraTexture();
   if (!renderer || !picture) return;
+  // A camera picture is shown as it is: no mesh authored means the plain quad, and the
+  // picture is never shaded by the scene's lights.
+  if (auto* filter = plane->GetComponent<engine::MeshFilter>(); filter && !filter->mesh)
+    filter->mesh = &engine::PrimitiveMesh(world(), engine::PrimitiveType::Quad);
+  renderer->material().shader = "Unlit";
   renderer->material().SetMainTexture(picture);
   if (!camera) return;
   // Cover the camera's view at the plane's distance, keeping the picture's proportions.
