@@ -194,8 +194,11 @@ MeshData Features(const Expression& e) {
     teeth.open *= teethBottom;
     LipBand(m, teeth, &Mouth::UpperInner, &Mouth::LowerInner, kTeeth, kTeeth, 0.01f);
   }
-  // The chin drops with the jaw.
-  Append(m, Ellipsoid({0, -0.40f - 0.11f * e.jawOpen, -0.2f}, {0.2f, 0.12f, 0.2f}, kSkin));
+  // The chin hangs under the lower lip, flush with the face, and drops with the jaw.
+  const Vector3 chinRadii{0.17f, 0.11f, 0.2f};
+  const float chinY = mouth.LowerOuter(0) - chinRadii.y;
+  const Vector3 chinFront = OnFace(0, chinY, 0.002f);
+  Append(m, Ellipsoid({0, chinY, chinFront.z + chinRadii.z}, chinRadii, kSkin));
   return m;
 }
 

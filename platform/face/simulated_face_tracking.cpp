@@ -23,8 +23,8 @@ namespace {
 
 // Far below the app's scenes, beyond any of their cameras' far planes.
 constexpr Vector3 kRigOrigin{0, -5000, 0};
-constexpr float kCameraDistance = 2.1f;
-constexpr float kHeadHeight = -0.12f;  // the head's centre, below the camera's axis
+constexpr float kCameraDistance = 2.6f;
+constexpr float kHeadHeight = 0.06f;  // the head's centre, a little above the picture's middle
 
 bool Smiling(const std::array<float, engine::kFaceActionUnitCount>& units) {
   const float smile = 0.5f * (units[static_cast<int>(FaceActionUnit::MouthSmileLeft)] +
