@@ -17,6 +17,7 @@ class ExpressionTracking : public MouthTrackingBase<ExpressionTracking> {
   static void Describe(engine::TypeBuilder<ExpressionTracking>& t);
 
  protected:
+  unsigned featuresNeeded() const override { return engine::kFaceSmile; }
   bool BeforeTest(const engine::FaceFrame& frame) override;
 };
 

@@ -48,6 +48,11 @@ class MouthTrackingBase : public engine::Component {
     if (subscription_) return;
     tracker_ = engine::GetService<engine::FaceTracking>(world());
     if (!tracker_) return log().Error("[Face] no face tracker to follow the mouth");
+    if (const unsigned features = featuresNeeded()) {
+      engine::FaceError error;
+      tracker_->EnableFeatures(features, error);
+      if (error) return log().Error("[Face] " + error.message);
+    }
     subscription_ = tracker_->OnFrameResult.Add([this](const engine::FaceFrame& f) { Handle(f); });
     remover_ = tracker_->OnFrameResult.RemoverFor(subscription_);
   }
@@ -61,6 +66,8 @@ class MouthTrackingBase : public engine::Component {
   void OnDestroy() override { Dispose(); }
 
  protected:
+  // Recognizer features the tracker reads beyond the landmarks.
+  virtual unsigned featuresNeeded() const { return 0; }
   // Work a tracker does before the test; false aborts the frame.
   virtual bool BeforeTest(const engine::FaceFrame&) { return true; }
   engine::FaceTracking* tracker() const { return tracker_; }
