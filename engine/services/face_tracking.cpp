@@ -7,19 +7,57 @@ namespace lumora::engine {
 namespace {
 
 constexpr std::string_view kNames[kFaceActionUnitCount] = {
-    "BrowDownLeft",     "BrowDownRight",     "BrowInnerUp",      "BrowOuterUpLeft",
-    "BrowOuterUpRight", "CheekPuff",         "CheekSquintLeft",  "CheekSquintRight",
-    "JawForward",       "JawLeft",           "JawRight",         "JawOpen",
-    "MouthClose",       "MouthFunnel",       "MouthPucker",      "MouthLeft",
-    "MouthRight",       "MouthSmileLeft",    "MouthSmileRight",  "MouthDimpleLeft",
-    "MouthDimpleRight", "MouthRollUpper",    "MouthShrugUpper",  "MouthShrugLower",
-    "MouthRollLower",   "MouthFrownLeft",    "MouthFrownRight",  "MouthUpperUpLeft",
-    "MouthUpperUpRight", "MouthLowerDownLeft", "MouthLowerDownRight", "NoseSneerLeft",
-    "NoseSneerRight",   "MouthPressLeft",    "MouthPressRight",  "MouthStretchLeft",
-    "MouthStretchRight", "EyeBlinkLeft",     "EyeBlinkRight",    "EyeWideLeft",
-    "EyeWideRight",     "EyeSquintLeft",     "EyeSquintRight",   "EyeLookDownLeft",
-    "EyeLookInLeft",    "EyeLookOutLeft",    "EyeLookUpLeft",    "EyeLookDownRight",
-    "EyeLookInRight",   "EyeLookOutRight",   "EyeLookUpRight",
+    "BrowDownLeft",
+    "BrowDownRight",
+    "BrowInnerUp",
+    "BrowOuterUpLeft",
+    "BrowOuterUpRight",
+    "CheekPuff",
+    "CheekSquintLeft",
+    "CheekSquintRight",
+    "JawForward",
+    "JawLeft",
+    "JawRight",
+    "JawOpen",
+    "MouthClose",
+    "MouthFunnel",
+    "MouthPucker",
+    "MouthLeft",
+    "MouthRight",
+    "MouthSmileLeft",
+    "MouthSmileRight",
+    "MouthDimpleLeft",
+    "MouthDimpleRight",
+    "MouthRollUpper",
+    "MouthShrugUpper",
+    "MouthShrugLower",
+    "MouthRollLower",
+    "MouthFrownLeft",
+    "MouthFrownRight",
+    "MouthUpperUpLeft",
+    "MouthUpperUpRight",
+    "MouthLowerDownLeft",
+    "MouthLowerDownRight",
+    "NoseSneerLeft",
+    "NoseSneerRight",
+    "MouthPressLeft",
+    "MouthPressRight",
+    "MouthStretchLeft",
+    "MouthStretchRight",
+    "EyeBlinkLeft",
+    "EyeBlinkRight",
+    "EyeWideLeft",
+    "EyeWideRight",
+    "EyeSquintLeft",
+    "EyeSquintRight",
+    "EyeLookDownLeft",
+    "EyeLookInLeft",
+    "EyeLookOutLeft",
+    "EyeLookUpLeft",
+    "EyeLookDownRight",
+    "EyeLookInRight",
+    "EyeLookOutRight",
+    "EyeLookUpRight",
 };
 
 const FaceRecord kNoFace{};
@@ -42,8 +80,7 @@ std::optional<FaceActionUnit> FaceActionUnitFromName(std::string_view name) {
   if (name.empty()) return std::nullopt;
   for (int i = 0; i < kFaceActionUnitCount; ++i) {
     const std::string_view n = kNames[i];
-    if (n.size() == name.size() &&
-        std::toupper(static_cast<unsigned char>(name[0])) == n[0] &&
+    if (n.size() == name.size() && std::toupper(static_cast<unsigned char>(name[0])) == n[0] &&
         name.substr(1) == n.substr(1))
       return static_cast<FaceActionUnit>(i);
   }

@@ -18,16 +18,58 @@ namespace lumora::engine {
 // The tracker's expression coefficients, in the order of its weight array: 0 for a neutral
 // face, growing with the expression.
 enum class FaceActionUnit {
-  BrowDownLeft, BrowDownRight, BrowInnerUp, BrowOuterUpLeft, BrowOuterUpRight, CheekPuff,
-  CheekSquintLeft, CheekSquintRight, JawForward, JawLeft, JawRight, JawOpen, MouthClose,
-  MouthFunnel, MouthPucker, MouthLeft, MouthRight, MouthSmileLeft, MouthSmileRight,
-  MouthDimpleLeft, MouthDimpleRight, MouthRollUpper, MouthShrugUpper, MouthShrugLower,
-  MouthRollLower, MouthFrownLeft, MouthFrownRight, MouthUpperUpLeft, MouthUpperUpRight,
-  MouthLowerDownLeft, MouthLowerDownRight, NoseSneerLeft, NoseSneerRight, MouthPressLeft,
-  MouthPressRight, MouthStretchLeft, MouthStretchRight, EyeBlinkLeft, EyeBlinkRight,
-  EyeWideLeft, EyeWideRight, EyeSquintLeft, EyeSquintRight, EyeLookDownLeft, EyeLookInLeft,
-  EyeLookOutLeft, EyeLookUpLeft, EyeLookDownRight, EyeLookInRight, EyeLookOutRight,
-  EyeLookUpRight, Count
+  BrowDownLeft,
+  BrowDownRight,
+  BrowInnerUp,
+  BrowOuterUpLeft,
+  BrowOuterUpRight,
+  CheekPuff,
+  CheekSquintLeft,
+  CheekSquintRight,
+  JawForward,
+  JawLeft,
+  JawRight,
+  JawOpen,
+  MouthClose,
+  MouthFunnel,
+  MouthPucker,
+  MouthLeft,
+  MouthRight,
+  MouthSmileLeft,
+  MouthSmileRight,
+  MouthDimpleLeft,
+  MouthDimpleRight,
+  MouthRollUpper,
+  MouthShrugUpper,
+  MouthShrugLower,
+  MouthRollLower,
+  MouthFrownLeft,
+  MouthFrownRight,
+  MouthUpperUpLeft,
+  MouthUpperUpRight,
+  MouthLowerDownLeft,
+  MouthLowerDownRight,
+  NoseSneerLeft,
+  NoseSneerRight,
+  MouthPressLeft,
+  MouthPressRight,
+  MouthStretchLeft,
+  MouthStretchRight,
+  EyeBlinkLeft,
+  EyeBlinkRight,
+  EyeWideLeft,
+  EyeWideRight,
+  EyeSquintLeft,
+  EyeSquintRight,
+  EyeLookDownLeft,
+  EyeLookInLeft,
+  EyeLookOutLeft,
+  EyeLookUpLeft,
+  EyeLookDownRight,
+  EyeLookInRight,
+  EyeLookOutRight,
+  EyeLookUpRight,
+  Count
 };
 
 inline constexpr int kFaceActionUnitCount = static_cast<int>(FaceActionUnit::Count);
@@ -71,8 +113,8 @@ struct FaceRecord {
 class FaceFrame {
  public:
   std::uint64_t id = 0;
-  unsigned features = 0;   // the features enabled when the image was analysed
-  bool recognised = false; // face recognition ran and found at least one face
+  unsigned features = 0;    // the features enabled when the image was analysed
+  bool recognised = false;  // face recognition ran and found at least one face
   bool smiling = false;
   std::vector<FaceRecord> faces;
 

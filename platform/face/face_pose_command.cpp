@@ -56,7 +56,8 @@ bool PoseFace(SimulatedFaceTracking& face, const std::vector<std::string>& words
     face.SetUnit(*unit, value);
     return true;
   }
-  return error = "no expression '" + what + "' (smile, blink, pucker, open, an action unit, turn, "
+  return error = "no expression '" + what +
+                 "' (smile, blink, pucker, open, an action unit, turn, "
                  "lost, found)",
          false;
 }

@@ -90,8 +90,8 @@ void LipBand(MeshData& m, const Mouth& mouth, float (Mouth::*top)(float) const,
   for (int i = 0; i <= kColumns; ++i) {
     const float u = -1.0f + 2.0f * i / kColumns;
     const float x = mouth.X(u);
-    for (const auto& [y, color] : {std::pair{(mouth.*top)(u), topColor},
-                                   std::pair{(mouth.*bottom)(u), bottomColor}}) {
+    for (const auto& [y, color] :
+         {std::pair{(mouth.*top)(u), topColor}, std::pair{(mouth.*bottom)(u), bottomColor}}) {
       m.positions.push_back(OnFace(x, y, lift));
       m.normals.push_back({0, 0, -1});
       m.colors.push_back(Shade(color, Vector3{0.0f, 0.15f, -1.0f}.Normalized()));
@@ -129,7 +129,7 @@ Mouth::Mouth(const Expression& e)
     : halfWidth(0.13f * (1 + 0.35f * e.smile - 0.45f * e.pucker)),
       centreY(-0.22f - 0.02f * e.jawOpen),
       lift(0.045f * e.smile),
-      open(0.16f * e.jawOpen + 0.035f * e.pucker),
+      open(0.16f * e.jawOpen + 0.012f * e.pucker),
       thickness(0.026f + 0.022f * e.pucker) {}
 
 float Mouth::UpperInner(float u) const {
@@ -173,8 +173,8 @@ MeshData Features(const Expression& e) {
     const Vector3 eye = EyeCentre(side);
     Append(m, Ellipsoid(eye, {0.058f, 0.066f * open, 0.03f}, kEyeWhite));
     Append(m, Ellipsoid(eye + Vector3{0, -0.004f, -0.022f}, {0.034f, 0.04f * open, 0.014f}, kIris));
-    Append(m, Ellipsoid(eye + Vector3{0, -0.004f, -0.032f}, {0.017f, 0.02f * open, 0.008f},
-                        kPupil));
+    Append(m,
+           Ellipsoid(eye + Vector3{0, -0.004f, -0.032f}, {0.017f, 0.02f * open, 0.008f}, kPupil));
     Append(m, Ellipsoid(eye + Vector3{0.012f, 0.016f * open, -0.04f},
                         {0.009f, 0.009f * open, 0.004f}, kEyeWhite));
     Append(m, Ellipsoid(OnFace(side * 0.15f, BrowY(e), -0.005f), {0.07f, 0.016f, 0.02f}, kHair,
@@ -243,7 +243,8 @@ std::array<Vector3, engine::kFaceLandmarkCount> Landmarks(const Expression& e) {
   }
   // Nose: bridge 27-30, base 31-35.
   for (int i = 0; i < 4; ++i) p[27 + i] = OnFace(0, 0.08f - 0.045f * i, 0.02f * i);
-  for (int i = 0; i < 5; ++i) p[31 + i] = OnFace((i - 2) * 0.02f, -0.09f + 0.006f * std::abs(i - 2));
+  for (int i = 0; i < 5; ++i)
+    p[31 + i] = OnFace((i - 2) * 0.02f, -0.09f + 0.006f * std::abs(i - 2));
   // Eyes: six points each, corner, two above, corner, two below.
   for (int side = 0; side < 2; ++side) {
     const float sign = side == 0 ? -1.0f : 1.0f;
@@ -258,7 +259,8 @@ std::array<Vector3, engine::kFaceLandmarkCount> Landmarks(const Expression& e) {
   const Mouth mouth(e);
   const float outerTop[5] = {-0.66f, -0.33f, 0, 0.33f, 0.66f};
   p[48] = OnFace(mouth.X(-1), mouth.UpperOuter(-1));
-  for (int i = 0; i < 5; ++i) p[49 + i] = OnFace(mouth.X(outerTop[i]), mouth.UpperOuter(outerTop[i]));
+  for (int i = 0; i < 5; ++i)
+    p[49 + i] = OnFace(mouth.X(outerTop[i]), mouth.UpperOuter(outerTop[i]));
   p[54] = OnFace(mouth.X(1), mouth.UpperOuter(1));
   for (int i = 0; i < 5; ++i) {
     const float u = outerTop[4 - i];

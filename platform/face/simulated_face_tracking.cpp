@@ -5,8 +5,8 @@
 
 #include "engine/core/asset_database.h"
 #include "engine/core/scene.h"
-#include "engine/core/services.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/services.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -55,8 +55,7 @@ engine::Ref<engine::Texture> SimulatedFaceTracking::cameraTexture() {
   return engine::Ref<engine::Texture>(texture_.Get());
 }
 
-void SimulatedFaceTracking::ProcessFrame(const engine::FaceFrame& frame,
-                                         engine::FaceError& error) {
+void SimulatedFaceTracking::ProcessFrame(const engine::FaceFrame& frame, engine::FaceError& error) {
   error.message.clear();
   if (frame.id == 0 || frame.id >= nextFrame_) error.message = "not a frame of this tracker";
 }
@@ -85,8 +84,8 @@ void SimulatedFaceTracking::BuildHead() {
   const auto part = [&](const char* name, engine::SceneObject* parent, engine::MeshData data) {
     engine::SceneObject& object = world_.CreateObject(name, parent);
     object.SetLayer(kLayer);
-    auto* mesh = static_cast<engine::Mesh*>(
-        assets.Add(std::make_unique<engine::Mesh>(std::move(data))));
+    auto* mesh =
+        static_cast<engine::Mesh*>(assets.Add(std::make_unique<engine::Mesh>(std::move(data))));
     object.AddComponent<engine::MeshFilter>().mesh = mesh;
     object.AddComponent<engine::MeshRenderer>().sharedMaterial = &material;
     return mesh;

@@ -32,8 +32,7 @@ void FaceTrackingAdapter::Start() {
   if (!camera) return;
   // Cover the camera's view at the plane's distance, keeping the picture's proportions.
   const float distance = camera->transform().InverseTransformPoint(plane->transform().position()).z;
-  const float viewHeight =
-      2.0f * distance * std::tan(camera->fieldOfView * 3.14159265f / 360.0f);
+  const float viewHeight = 2.0f * distance * std::tan(camera->fieldOfView * 3.14159265f / 360.0f);
   const float pictureAspect =
       static_cast<float>(picture->width()) / static_cast<float>(std::max(1, picture->height()));
   float height = viewHeight;

@@ -83,8 +83,8 @@ TEST_F(FaceInputTest, UtilitiesIgnoreAFrameWhoseFeaturesWereNotEnabled) {
 // The three mouth trackers share one test and each raises its own class's event.
 template <class T>
 class MouthTrackerTest : public FaceInputTest {};
-using MouthTrackers = ::testing::Types<germany::MouthTracking, japan::MouthTracking,
-                                       ExpressionTracking>;
+using MouthTrackers =
+    ::testing::Types<germany::MouthTracking, japan::MouthTracking, ExpressionTracking>;
 TYPED_TEST_SUITE(MouthTrackerTest, MouthTrackers);
 
 TYPED_TEST(MouthTrackerTest, RaisesOnEveryFrameWhileTheMouthIsOpenPastTheThreshold) {
