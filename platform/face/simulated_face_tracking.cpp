@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/asset_database.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/services.h"
@@ -156,6 +157,7 @@ void SimulatedFaceTracking::Step() {
   last_ = std::move(frame);
   if (inView_ != wasInView_) {
     wasInView_ = inView_;
+    world_.log().Info(inView_ ? "[Face] a face came into view" : "[Face] the face left the view");
     (inView_ ? OnFaceFound : OnFaceLost).Raise();
   }
   OnFrameResult.Raise(*last_);

@@ -1,6 +1,7 @@
 // The authored face-tracker scene on the desktop's simulated face, in-process: the camera
 // picture on the camera plane, the expressions a script's `face` steps set, the mouth-open
 // event and the face leaving the view.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/face/face_pose_command.h"
 #include "platform/face/simulated_face_tracking.h"
 #include "platform/render/gl_renderer.h"
+#include "run_lumora.h"
 #include "src/app/app_types.h"
 #include "src/experience/b_face_utilities.h"
 #include "src/experience/face_controller.h"
@@ -106,6 +108,17 @@ TEST_F(FaceTrackerSceneTest, ScriptedExpressionsReachTheUtilitiesAndTheMouthTrac
   EXPECT_EQ(utils.getExpressionCoefficient(expressions::JawOpen), 0.0f);
   EXPECT_FALSE(adapter->faceController->tracking());
   japan::MouthTracking::OnMouthOpen.Remove(token);
+}
+
+TEST(FaceScriptTest, FaceStepsPoseTheSimulatedFaceAndABadOneStopsTheScript) {
+  const auto run = RunSession(NewDataDir(),
+                              "wait-log \"[Face] a face came into view\"\n"
+                              "face smile 1\nface jawOpen 0.7\nface turn -20\nface lost\n"
+                              "wait-log \"[Face] the face left the view\"\n"
+                              "face found\nface grin 1\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("line 8 (face): no expression 'grin'"));
+  EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("line 7")));
 }
 
 }  // namespace
