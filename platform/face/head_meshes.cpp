@@ -32,7 +32,8 @@ const Color kShirt{0.16f, 0.58f, 0.60f, 1};
 Color Shade(Color base, Vector3 normal) {
   const Vector3 light = Vector3{-0.45f, 0.55f, -0.70f}.Normalized();
   const float diffuse = std::max(0.0f, Vector3::Dot(normal, light));
-  const float rim = std::pow(1.0f - std::abs(normal.z), 3.0f) * 0.12f;
+  const float edge = 1.0f - std::abs(normal.z);
+  const float rim = edge * edge * edge * 0.12f;
   const float k = 0.58f + 0.48f * diffuse;
   return {std::min(1.0f, base.r * k + rim), std::min(1.0f, base.g * k + rim),
           std::min(1.0f, base.b * k + rim), 1};
@@ -104,6 +105,9 @@ void LipBand(MeshData& m, const Mouth& mouth, float (Mouth::*top)(float) const,
   }
 }
 
+// The features are remade whenever the expression changes, so their small parts stay light.
+constexpr int kSmallRings = 8, kSmallSegments = 12;
+
 float Bulge(float u) { return std::sqrt(std::max(0.0f, 1.0f - u * u)); }
 
 Vector3 EyeCentre(float side) { return OnFace(side * 0.15f, 0.06f, -0.03f); }
@@ -171,14 +175,17 @@ MeshData Features(const Expression& e) {
     const float blink = side < 0 ? e.blinkRight : e.blinkLeft;
     const float open = std::max(0.08f, 1 - blink);
     const Vector3 eye = EyeCentre(side);
-    Append(m, Ellipsoid(eye, {0.058f, 0.066f * open, 0.03f}, kEyeWhite));
-    Append(m, Ellipsoid(eye + Vector3{0, -0.004f, -0.022f}, {0.034f, 0.04f * open, 0.014f}, kIris));
+    Append(m, Ellipsoid(eye, {0.058f, 0.066f * open, 0.03f}, kEyeWhite, 0, kSmallRings,
+                        kSmallSegments));
+    Append(m, Ellipsoid(eye + Vector3{0, -0.004f, -0.022f}, {0.034f, 0.04f * open, 0.014f}, kIris,
+                        0, kSmallRings, kSmallSegments));
+    Append(m, Ellipsoid(eye + Vector3{0, -0.004f, -0.032f}, {0.017f, 0.02f * open, 0.008f}, kPupil,
+                        0, kSmallRings, kSmallSegments));
     Append(m,
-           Ellipsoid(eye + Vector3{0, -0.004f, -0.032f}, {0.017f, 0.02f * open, 0.008f}, kPupil));
-    Append(m, Ellipsoid(eye + Vector3{0.012f, 0.016f * open, -0.04f},
-                        {0.009f, 0.009f * open, 0.004f}, kEyeWhite));
+           Ellipsoid(eye + Vector3{0.012f, 0.016f * open, -0.04f}, {0.009f, 0.009f * open, 0.004f},
+                     kEyeWhite, 0, kSmallRings, kSmallSegments));
     Append(m, Ellipsoid(OnFace(side * 0.15f, BrowY(e), -0.005f), {0.07f, 0.016f, 0.02f}, kHair,
-                        side * (-6.0f + 10.0f * e.browUp)));
+                        side * (-6.0f + 10.0f * e.browUp), kSmallRings, kSmallSegments));
   }
   const Mouth mouth(e);
   const float teethBottom = 0.35f;  // how far down the opening the upper teeth reach
