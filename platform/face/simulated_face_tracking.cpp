@@ -78,6 +78,7 @@ void SimulatedFaceTracking::BuildHead() {
   auto& material = assets.Create<engine::Material>("Simulated head");
   material.shader = "Unlit";
 
+  // Names of their own, so no lookup by name ever finds the rig instead of a scene's object.
   engine::SceneObject& rig = world_.CreateObject("SimulatedFace");
   world_.DontDestroyOnLoad(rig);
   rig.transform().SetPosition(kRigOrigin);
@@ -91,20 +92,20 @@ void SimulatedFaceTracking::BuildHead() {
     object.AddComponent<engine::MeshRenderer>().sharedMaterial = &material;
     return mesh;
   };
-  engine::SceneObject& backdrop = world_.CreateObject("Backdrop", &rig);
+  engine::SceneObject& backdrop = world_.CreateObject("SimulatedFaceBackdrop", &rig);
   backdrop.transform().SetLocalPosition({0, 0, 1.6f});
-  part("Wall", &backdrop, head::Backdrop(3.2f, 4.0f));
-  engine::SceneObject& body = world_.CreateObject("Body", &rig);
+  part("SimulatedFaceWall", &backdrop, head::Backdrop(3.2f, 4.0f));
+  engine::SceneObject& body = world_.CreateObject("SimulatedFaceBody", &rig);
   body.transform().SetLocalPosition({0, kHeadHeight, 0});
-  part("Shoulders", &body, head::Shoulders());
+  part("SimulatedFaceShoulders", &body, head::Shoulders());
   body_ = &body;
-  engine::SceneObject& headObject = world_.CreateObject("Head", &body);
+  engine::SceneObject& headObject = world_.CreateObject("SimulatedFaceHead", &body);
   head_ = &headObject;
-  part("Skull", &headObject, head::StaticHead());
-  featuresMesh_ = part("Features", &headObject, head::Features({}));
+  part("SimulatedFaceSkull", &headObject, head::StaticHead());
+  featuresMesh_ = part("SimulatedFaceFeatures", &headObject, head::Features({}));
   drawnUnits_ = {};
 
-  engine::SceneObject& eye = world_.CreateObject("FaceCamera", &rig);
+  engine::SceneObject& eye = world_.CreateObject("SimulatedFaceCamera", &rig);
   eye.transform().SetLocalPosition({0, 0, -kCameraDistance});
   auto& camera = eye.AddComponent<engine::Camera>();
   camera.fieldOfView = kFieldOfView;
