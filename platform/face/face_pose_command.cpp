@@ -22,7 +22,7 @@ const Shorthand kShorthands[] = {
     {"open", {FaceActionUnit::JawOpen}},
 };
 
-bool Number(const std::string& text, float& out) {
+bool ParseFaceNumber(const std::string& text, float& out) {
   char* end = nullptr;
   out = std::strtof(text.c_str(), &end);
   return !text.empty() && end && *end == '\0';
@@ -40,7 +40,7 @@ bool PoseFace(SimulatedFaceTracking& face, const std::vector<std::string>& words
     return true;
   }
   float value = 0;
-  if (words.size() != 2 || !Number(words[1], value))
+  if (words.size() != 2 || !ParseFaceNumber(words[1], value))
     return error = "'" + what + "' needs one number", false;
   if (what == "turn") {
     face.SetYaw(value);

@@ -27,7 +27,7 @@ constexpr Vector3 kRigOrigin{0, -5000, 0};
 constexpr float kCameraDistance = 2.6f;
 constexpr float kHeadHeight = 0.06f;  // the head's centre, a little above the picture's middle
 
-bool Smiling(const std::array<float, engine::kFaceActionUnitCount>& units) {
+bool ShowsASmile(const std::array<float, engine::kFaceActionUnitCount>& units) {
   const float smile = 0.5f * (units[static_cast<int>(FaceActionUnit::MouthSmileLeft)] +
                               units[static_cast<int>(FaceActionUnit::MouthSmileRight)]);
   return smile > 0.5f;
@@ -152,7 +152,7 @@ void SimulatedFaceTracking::Step() {
   frame.features = features_;
   frame.recognised = inView_;
   if (inView_) {
-    frame.smiling = (features_ & engine::kFaceSmile) && Smiling(units_);
+    frame.smiling = (features_ & engine::kFaceSmile) && ShowsASmile(units_);
     frame.faces.push_back(Record());
   }
   last_ = std::move(frame);
