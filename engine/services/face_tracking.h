@@ -100,7 +100,8 @@ struct FaceRecord {
   bool present = false;
   // 68 points as x, y pairs in pixels of the camera image (y grows downwards), in the usual
   // 68-point order: jaw 0-16, brows 17-26, nose 27-35, eyes 36-47, outer lips 48-59, inner
-  // lips 60-67 (61-63 the upper, 65-67 the lower, right to left).
+  // lips 60-67 (60 and 64 the corners, 61-63 the upper lip, 65-67 the lower lip in the other
+  // direction, so 66 is under 62).
   std::array<float, kFaceLandmarkCount * 2> landmarks{};
   std::array<float, kFaceActionUnitCount> actionUnits{};
   FacePose pose;
