@@ -132,7 +132,7 @@ Expression Expression::From(const std::array<float, engine::kFaceActionUnitCount
 Mouth::Mouth(const Expression& e)
     : halfWidth(0.13f * (1 + 0.35f * e.smile - 0.45f * e.pucker)),
       centreY(-0.22f - 0.02f * e.jawOpen),
-      lift(0.045f * e.smile),
+      lift(0.014f + 0.04f * e.smile - 0.014f * e.pucker),
       open(0.16f * e.jawOpen + 0.012f * e.pucker),
       thickness(0.026f + 0.022f * e.pucker) {}
 
