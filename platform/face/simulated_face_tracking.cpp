@@ -139,6 +139,8 @@ engine::FaceRecord SimulatedFaceTracking::Record() const {
 }
 
 void SimulatedFaceTracking::Step() {
+  // The picture is drawn only while something follows the results (a face scene is loaded).
+  if (engine::Camera* camera = camera_.Get()) camera->SetEnabled(OnFrameResult.HasListeners());
   if (rig_ && body_ && head_) {
     head_->transform().SetLocalRotation(engine::Quaternion::Euler(0, -yaw_, 0));
     body_->SetActive(inView_);

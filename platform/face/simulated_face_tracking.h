@@ -20,7 +20,8 @@ namespace lumora::platform {
 // simulator's keys and a script's `face` steps pose it (expression weights, a head turn, the
 // face leaving the view); each frame's poll turns the pose into a recognition result whose
 // landmarks are the drawn face's points as the camera sees them, and the head's camera draws
-// the pose into the camera texture in the same frame's render step.
+// the pose into the camera texture in the same frame's render step, while anything listens to
+// the results.
 class SimulatedFaceTracking final : public engine::FaceTracking {
  public:
   static constexpr int kImageWidth = 480;

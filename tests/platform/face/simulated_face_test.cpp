@@ -159,6 +159,7 @@ class SimulatedFacePictureTest : public SimulatedFaceTest {
     auto renderer = GlRenderer::CreateHeadless(&error);
     ASSERT_TRUE(renderer) << error;
     engine::AttachRenderer(world, renderer);
+    face->OnFrameResult.Add([](const engine::FaceFrame&) {});  // a face scene follows it
   }
   engine::Bitmap Picture() {
     auto* texture = dynamic_cast<engine::RenderTexture*>(face->cameraTexture().Get());
@@ -180,6 +181,12 @@ TEST_F(SimulatedFacePictureTest, DrawsTheHeadAsPosed) {
   Pose({"open", "0"});
   Pose({"pucker", "1"});
   EXPECT_TRUE(testing::MatchesGolden(Picture(), "simulated_face_pucker"));
+}
+
+TEST_F(SimulatedFacePictureTest, NothingIsDrawnWhileNobodyFollowsTheFace) {
+  face->OnFrameResult.Clear();
+  const engine::Bitmap picture = Picture();
+  EXPECT_EQ(picture.At(240, 320).a, 0) << "the picture was drawn";
 }
 
 }  // namespace
