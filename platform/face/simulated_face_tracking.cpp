@@ -69,8 +69,7 @@ void SimulatedFaceTracking::SetUnit(FaceActionUnit unit, float weight) {
 void SimulatedFaceTracking::SetYaw(float degrees) { yaw_ = std::clamp(degrees, -60.0f, 60.0f); }
 
 void SimulatedFaceTracking::BuildHead() {
-  if (built_ && rig_) return;
-  built_ = true;
+  if (rig_) return;
   auto& assets = world_.assets();
   auto& texture = assets.Create<engine::RenderTexture>("Face camera");
   texture.SetSize(kImageWidth, kImageHeight);

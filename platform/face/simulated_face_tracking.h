@@ -69,7 +69,6 @@ class SimulatedFaceTracking final : public engine::FaceTracking {
   std::uint64_t nextFrame_ = 1;
   std::optional<engine::FaceFrame> last_;
 
-  bool built_ = false;
   engine::Ref<engine::RenderTexture> texture_;
   engine::Ref<engine::SceneObject> rig_, body_, head_;
   engine::Ref<engine::Camera> camera_;
