@@ -34,6 +34,7 @@
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
 #include "platform/catalog/web_fetcher.h"
+#include "platform/face/simulated_face_tracking.h"
 #include "platform/files/local_file_system.h"
 #include "platform/host/console_host.h"
 #include "platform/host/terminal_text.h"
@@ -146,6 +147,7 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
   engine::ProvideService<engine::ModelDecoder>(w, std::make_shared<platform::GltfModelDecoder>());
+  face_ = platform::SimulatedFaceTracking::Attach(w);
 
   permissions_ = std::make_shared<platform::SimulatedPermissions>();
   if (!ApplyPermissionSettings(settings, *permissions_, error)) return false;

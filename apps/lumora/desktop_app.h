@@ -18,6 +18,7 @@ class BundleCatalog;
 class CatalogContentLoaders;
 class CurlWebRequests;
 class SimulatedAR;
+class SimulatedFaceTracking;
 class SimulatedPermissions;
 }  // namespace lumora::platform
 
@@ -56,6 +57,8 @@ class DesktopApp final : public engine::Application {
   platform::SimulatedPermissions& permissions() { return *permissions_; }
   // The simulated AR room and its camera (after Start).
   platform::SimulatedAR& ar() { return *ar_; }
+  // The simulated face in front of the front camera (after Start).
+  platform::SimulatedFaceTracking& face() { return *face_; }
   const Options& options() const { return options_; }
 
  private:
@@ -67,6 +70,7 @@ class DesktopApp final : public engine::Application {
   std::shared_ptr<platform::CurlWebRequests> web_;
   std::shared_ptr<platform::SimulatedPermissions> permissions_;
   std::shared_ptr<platform::SimulatedAR> ar_;
+  std::shared_ptr<platform::SimulatedFaceTracking> face_;
   std::shared_ptr<platform::BundleCatalog> catalog_;
   std::shared_ptr<platform::CatalogContentLoaders> loaders_;
   std::shared_ptr<engine::TypeRegistry> registry_;

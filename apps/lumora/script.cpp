@@ -17,6 +17,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "platform/face/face_pose_command.h"
 #include "platform/image/png_codec.h"
 #include "platform/permissions/simulated_permissions.h"
 #include "src/framework/state_machine.h"
@@ -59,6 +60,7 @@ constexpr CommandInfo kCommands[] = {
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
     {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},
+    {"face", 1, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -265,6 +267,10 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     ToastUtils::ShowLocalisedToast(world, a[0], static_cast<ToastPosition>(position),
                                    static_cast<float>(number), 0.0f);
     return true;
+  }
+  if (step.command == "face") {
+    std::string why;
+    return platform::PoseFace(app_.face(), a, why) || Fail(step, why);
   }
   if (step.command == "send") {
     app_.host().Queue({"NativeBridge", "OnNativeMessage", a[0]});

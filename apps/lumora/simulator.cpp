@@ -8,6 +8,8 @@
 #include "engine/ui/screen.h"
 #include "platform/ar/simulated_ar.h"
 #include "platform/audio/sdl_audio_output.h"
+#include "platform/face/face_pose_command.h"
+#include "platform/face/simulated_face_tracking.h"
 #include "platform/permissions/simulated_permissions.h"
 #include "platform/render/gl_renderer.h"
 
@@ -64,6 +66,22 @@ bool HasDisplay() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The person in front of the front camera: 1 smiles, 2 opens the mouth, 3 puckers, 4 blinks,
+// each while held; 5 takes the face out of view and back; [ and ] turn the head 10° a press.
+void PoseFace(platform::SimulatedFaceTracking& face, const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
+  const bool down = event.type == SDL_KEYDOWN;
+  static constexpr const char* kHeld[] = {"smile", "open", "pucker", "blink"};
+  const SDL_Keycode key = event.key.keysym.sym;
+  std::string ignored;
+  if (key >= SDLK_1 && key <= SDLK_4)
+    platform::PoseFace(face, {kHeld[key - SDLK_1], down ? "1" : "0"}, ignored);
+  if (!down || event.key.repeat) return;
+  if (key == SDLK_5) face.SetInView(!face.inView());
+  if (key == SDLK_LEFTBRACKET) face.SetYaw(face.yaw() - 10);
+  if (key == SDLK_RIGHTBRACKET) face.SetYaw(face.yaw() + 10);
+}
+
 }  // namespace
 
 std::unique_ptr<Simulator> Simulator::Open(std::string* error) {
@@ -93,6 +111,7 @@ bool Simulator::BeforeFrame(DesktopApp& app) {
   platform::SimulatedPermissions& permissions = app.permissions();
   return window_->PumpEvents(*input_, screen.width, screen.height, [&](const SDL_Event& event) {
     MoveARCamera(event, app.ar());
+    PoseFace(app.face(), event);
     const auto dialog = permissions.OpenDialog();
     if (!dialog || event.type != SDL_KEYDOWN) return;
     if (event.key.keysym.sym == SDLK_y) permissions.AnswerDialog(*dialog, true);

@@ -19,6 +19,7 @@
 #include "src/data/json_data_manager.h"
 #include "src/data/user_counter.h"
 #include "src/experience/experience_types.h"
+#include "src/experience/face_types.h"
 #include "src/framework/framework_types.h"
 #include "src/framework/main_camera_and_light.h"
 #include "src/framework/trevik_button.h"
@@ -85,6 +86,7 @@ void RegisterEnums(engine::TypeRegistry& registry) {
 void RegisterAppTypes(engine::TypeRegistry& registry) {
   RegisterFrameworkTypes(registry);
   RegisterEnums(registry);
+  RegisterFaceTypes(registry);
 
   registry.Register<TransitionBase>("TransitionBase");
   registry.Register<FadeTransitionBase>("FadeTransitionBase");
