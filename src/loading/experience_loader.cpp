@@ -76,6 +76,8 @@ engine::Routine ExperienceLoader::RoutineSwapExperience(std::string address,
 engine::Routine ExperienceLoader::RoutineLoadScene(std::string address, engine::LoadSceneMode mode,
                                                    engine::Ref<LoaderProgress> loaderProgress,
                                                    CatalogCallback onCompleted) {
+  // An experience scene that is gone, however it went, no longer stands in the way.
+  if (!canLoad && !loadedScene) canLoad = true;
   if (!canLoad) {
     log().Error("Failed to load scene canLoad is false");
     // Nothing will load: the screen that covered the start must not stay up for good.

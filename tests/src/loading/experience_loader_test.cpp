@@ -1,0 +1,133 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/asset_database.h"
+#include "engine/core/frame_runner.h"
+#include "engine/core/services.h"
+#include "engine/network/reachability.h"
+#include "src/loading/experience_loader.h"
+#include "support/fake_catalog.h"
+
+namespace lumora {
+namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using ::testing::ElementsAre;
+using testing::FakeCatalog;
+
+class ExperienceLoaderTest : public ::testing::Test {
+ protected:
+  ExperienceLoaderTest() {
+    catalog = std::make_shared<FakeCatalog>(world);
+    engine::ProvideService<engine::Catalog>(world, catalog);
+    engine::ProvideService<engine::Reachability>(
+        world, std::make_shared<engine::ScriptedReachability>(true));
+    for (const char* name : {"Nigeria", "Japan"}) {
+      world.codeScenes().Register(std::string("scenes/") + name, [name](engine::Scene& s) {
+        s.CreateObject(std::string(name) + "Root");
+      });
+      catalog->AddScene(std::string("Experiences/") + name, std::string("scenes/") + name, 5000);
+    }
+    nigeria = Item("Nigeria");
+    japan = Item("Japan");
+    loader = &world.CreateObject("loaders").AddComponent<ExperienceLoader>();
+  }
+
+  ExperienceItemData* Item(const std::string& name) {
+    auto& item = world.assets().Create<ExperienceItemData>(name + "Data");
+    item.address = name + "Data";
+    item.sceneAddress = item.sceneNoARAddress = "Experiences/" + name;
+    item.loaderProgress = &world.assets().Create<LoaderProgress>(name + "Progress");
+    return &item;
+  }
+  void Settle() { runner.RunFrames(5); }
+
+  engine::FrameRunner runner;
+  engine::World& world = runner.world();
+  std::shared_ptr<FakeCatalog> catalog;
+  ExperienceItemData* nigeria;
+  ExperienceItemData* japan;
+  ExperienceLoader* loader;
+};
+
+TEST_F(ExperienceLoaderTest, PreloadDownloadsTheSceneIntoTheCacheWithoutLoadingIt) {
+  int completed = 0;
+  nigeria->loaderProgress->OnLoadCompleted.Add([&] { ++completed; });
+  loader->PreloadExperience(nigeria);
+  Settle();
+  EXPECT_THAT(catalog->requests, ElementsAre("download:Experiences/Nigeria"));
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(world.GetSceneByPath("scenes/Nigeria"), nullptr);
+  EXPECT_TRUE(loader->canLoad);
+}
+
+TEST_F(ExperienceLoaderTest, LoadsAnExperienceAdditivelyAndSwapsItForTheNext) {
+  loader->LoadExperience(nigeria);
+  Settle();
+  ASSERT_TRUE(loader->loadedScene);
+  EXPECT_EQ(loader->loadedScene->path(), "scenes/Nigeria");
+  EXPECT_FALSE(loader->canLoad);
+
+  loader->LoadExperience(japan);
+  Settle();
+  EXPECT_THAT(catalog->requests, ElementsAre("load:Experiences/Nigeria", "unload:scenes/Nigeria",
+                                             "load:Experiences/Japan"));
+  EXPECT_EQ(world.GetSceneByPath("scenes/Nigeria"), nullptr);
+  ASSERT_TRUE(loader->loadedScene);
+  EXPECT_EQ(loader->loadedScene->path(), "scenes/Japan");
+  EXPECT_FALSE(loader->canLoad);
+
+  loader->UnloadLastExperience();
+  Settle();
+  EXPECT_FALSE(loader->loadedScene);
+  EXPECT_TRUE(loader->canLoad);
+}
+
+TEST_F(ExperienceLoaderTest, AFailedLoadLogsAndLeavesTheLoaderIdle) {
+  LogCapture log(world.log());
+  catalog->FailKey("Experiences/Nigeria");
+  bool failedEvent = false;
+  nigeria->loaderProgress->OnLoadFailed.Add([&] { failedEvent = true; });
+  loader->LoadExperience(nigeria);
+  Settle();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed to load scene "));
+  EXPECT_TRUE(failedEvent);
+  EXPECT_FALSE(loader->loadedScene);
+  EXPECT_TRUE(loader->canLoad);
+  loader->LoadExperience(japan);
+  Settle();
+  EXPECT_TRUE(loader->loadedScene);
+}
+
+TEST_F(ExperienceLoaderTest, AFailedUnloadKeepsTheSceneAndRefusesTheNextLoad) {
+  LogCapture log(world.log());
+  // A scene that cannot be unloaded stands for the experience the loader holds.
+  loader->loadedScene = &world.persistentScene();
+  loader->canLoad = false;
+  loader->LoadExperience(japan);
+  Settle();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed to unload scene"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed to load scene canLoad is false"));
+  EXPECT_EQ(loader->loadedScene.Get(), &world.persistentScene());
+  EXPECT_FALSE(loader->canLoad);
+  EXPECT_EQ(world.GetSceneByPath("scenes/Japan"), nullptr);
+}
+
+TEST_F(ExperienceLoaderTest, AnUnloadThatFailsBecauseTheSceneIsGoneDoesNotBlockLaterStarts) {
+  LogCapture log(world.log());
+  loader->LoadExperience(nigeria);
+  Settle();
+  ASSERT_TRUE(loader->loadedScene);
+  // Something else unloaded the experience scene: the loader's unload then fails.
+  world.UnloadSceneAsync("scenes/Nigeria");
+  Settle();
+  loader->LoadExperience(japan);
+  Settle();
+  EXPECT_FALSE(log.ContainsText("canLoad is false"));
+  ASSERT_TRUE(loader->loadedScene);
+  EXPECT_EQ(loader->loadedScene->path(), "scenes/Japan");
+}
+
+}  // namespace
+}  // namespace lumora
