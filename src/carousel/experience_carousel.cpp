@@ -41,7 +41,29 @@ void ExperienceCarousel::InitCarousel() {
     ShowItems(*centre);
     return;
   }
-  if (CarouselItem* item = GetItemForData(selected)) ShowItems(*item);
+  if (CarouselItem* item = GetItemForData(selected)) {
+    ShowItems(*item);
+    return;
+  }
+  StartRoutine(RoutineShowSelectedWhenLoaded(selected));
+}
+
+engine::Routine ExperienceCarousel::RoutineShowSelectedWhenLoaded(
+    engine::Ref<ExperienceItemData> selected) {
+  // Coming back, the cards' descriptions are loaded again: the selected card is known once
+  // they are in. Input waits meanwhile.
+  hasInit = false;
+  auto settled = [this] {
+    for (const auto& item : items) {
+      if (item && !DataSettled(*item)) return false;
+    }
+    return true;
+  };
+  while (!settled()) co_await engine::NextFrame();
+  hasInit = true;
+  CarouselItem* item = selected ? GetItemForData(selected) : nullptr;
+  if (!item) item = GetSelectedItem();
+  if (item) ShowItems(*item);
 }
 
 engine::Routine ExperienceCarousel::RoutineWaitForAppData() {

@@ -37,6 +37,7 @@ class ExperienceCarousel : public Carousel {
  private:
   engine::Routine RoutineWaitForAppData();
   engine::Routine RoutineSelectWhenLoaded(engine::Ref<CarouselItem> item);
+  engine::Routine RoutineShowSelectedWhenLoaded(engine::Ref<ExperienceItemData> selected);
   // True once the card's description has arrived or failed to.
   static bool DataSettled(const CarouselItem& item);
 };

@@ -9,15 +9,16 @@
 namespace lumora {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::CarouselRig;
+using ::testing::ElementsAre;
 
 class CarouselTest : public ::testing::Test {
  protected:
   // Lets a move that was just asked for start, run and end.
   void Rest() {
     runner.RunFrame();
-    ASSERT_TRUE(runner.RunUntil([&] { return !rig->carousel->IsAnimating() && !rig->input->isDragging; }));
+    ASSERT_TRUE(
+        runner.RunUntil([&] { return !rig->carousel->IsAnimating() && !rig->input->isDragging; }));
     runner.RunFrames(2);
   }
   void Build(int count, float gap, float width, bool infinite = false) {
@@ -155,7 +156,8 @@ TEST_F(CarouselTest, ADragWithInertiaComesToRestOnceAndRunsTheSelectionHandlerOn
 TEST_F(CarouselTest, ATapBringsTheTappedItemToTheCentreAndInputIsDroppedMeanwhile) {
   Build(4, 100, 1000);
   int pressed = 0;
-  rig->carousel->items[2]->OnCarouselItemPressed.Add([&](engine::Ref<ExperienceItemData>) { ++pressed; });
+  rig->carousel->items[2]->OnCarouselItemPressed.Add(
+      [&](engine::Ref<ExperienceItemData>) { ++pressed; });
   rig->input->GoToItem(*rig->carousel->items[2]);
   runner.RunFrame();
   ASSERT_TRUE(rig->carousel->IsAnimating());
@@ -171,7 +173,7 @@ TEST_F(CarouselTest, ATapBringsTheTappedItemToTheCentreAndInputIsDroppedMeanwhil
 
 TEST_F(CarouselTest, ComingToRestBetweenItemsRunsNoSelection) {
   Build(3, 100, 1000);
-  rig->carousel->MoveItemsAnimated({-60, 0}, true);  // items at -60, 40, 140: 40 is centre
+  rig->carousel->MoveItemsAnimated({-60, 0}, true);   // items at -60, 40, 140: 40 is centre
   rig->carousel->MoveItemsAnimated({-500, 0}, true);  // nothing near the centre
   EXPECT_THAT(rig->carousel->selections, ElementsAre("Item1"));
   Build(0, 100, 1000);
