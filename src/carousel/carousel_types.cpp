@@ -4,6 +4,7 @@
 #include "engine/content/type_registry.h"
 #include "src/carousel/carousel.h"
 #include "src/carousel/carousel_highlight.h"
+#include "src/carousel/carousel_scene_controller.h"
 #include "src/carousel/experience_buttons.h"
 #include "src/carousel/experience_carousel.h"
 #include "src/carousel/experience_carousel_item.h"
@@ -25,6 +26,7 @@ void RegisterCarouselTypes(engine::TypeRegistry& registry) {
   registry.Register<Carousel>("Carousel");
   registry.Register<CarouselHighlight>("CarouselHighlight");
   registry.Register<CarouselHighlightMask>("CarouselHighlightMask");
+  registry.Register<CarouselSceneController>("CarouselSceneController");
   registry.Register<ExperienceCarousel>("ExperienceCarousel");
   registry.Register<ExperienceCarouselItem>("ExperienceCarouselItem");
   registry.Register<ExperienceButtonBase>("ExperienceButtonBase");

@@ -22,8 +22,8 @@ void ExperienceButtonBase::Awake() {
   rectTransform = GetComponent<engine::RectTransform>();
   if (Managers::HasInitialised(world())) {
     if (DataManager* dm = Managers::Data(world())) {
-      experienceSelectedData = dm->esData;
-      appData = dm->appData;
+      if (dm->esData) experienceSelectedData = dm->esData;
+      if (dm->appData) appData = dm->appData;
     }
   }
   if (experienceSelectedData) {

@@ -18,8 +18,8 @@ template <class T>
 void TakeRegistryData(engine::World& world, T& self) {
   if (!Managers::HasInitialised(world)) return;
   if (DataManager* dm = Managers::Data(world)) {
-    self.experienceSelectedData = dm->esData;
-    self.appData = dm->appData;
+    if (dm->esData) self.experienceSelectedData = dm->esData;
+    if (dm->appData) self.appData = dm->appData;
   }
 }
 

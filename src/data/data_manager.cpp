@@ -73,7 +73,8 @@ void DataManager::ResetUserData() {
 }
 
 void DataManager::Describe(engine::TypeBuilder<DataManager>& t) {
-  t.field("appData", &DataManager::appData).method("SaveUserData", &DataManager::SaveUserData);
+  t.field("appData", &DataManager::appData)
+      .field("esData", &DataManager::esData).method("SaveUserData", &DataManager::SaveUserData);
 }
 
 }  // namespace lumora

@@ -18,7 +18,8 @@ namespace lumora::content_tool {
 std::vector<std::string> Build(const std::filesystem::path& src, const std::filesystem::path& out);
 
 // Decodes the sounds that src/catalog/bundles.json names into `world`'s assets under their
-// keys, the way the app loads them, so content that refers to a sound can be checked.
-void AddManifestSounds(const std::filesystem::path& src, engine::World& world);
+// keys, the way the app loads them, and adds a sprite under each picture's key, so content
+// that refers to a sound or a picture can be checked.
+void AddManifestMedia(const std::filesystem::path& src, engine::World& world);
 
 }  // namespace lumora::content_tool

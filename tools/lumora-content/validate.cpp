@@ -44,7 +44,7 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
     }
     (isScene ? scenes : assets).push_back(std::move(file));
   }
-  AddManifestSounds(root, world);
+  AddManifestMedia(root, world);
   for (auto& p : engine::LoadAssets(assets, registry, world.assets())) problems.push_back(p);
   for (const auto& file : scenes) {
     const auto doc = nlohmann::json::parse(file.text, nullptr, false);
