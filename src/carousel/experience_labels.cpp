@@ -38,7 +38,7 @@ void ExperienceLabelBase::Awake() {
            [this](engine::Ref<ExperienceItemData> item) { OnExperienceChanged(item); });
     Listen(experienceSelectedData->OnExperienceDeselected(), [this] { OnExperienceDeselected(); });
   }
-  if (label) label->text.clear();
+  if (label && !keepsAuthoredText_) label->text.clear();
 }
 
 void ExperienceLabelBase::OnExperienceChanged(engine::Ref<ExperienceItemData>) {

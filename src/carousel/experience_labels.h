@@ -49,6 +49,8 @@ class ExperienceLabelBase : public GroupFader {
     return experienceSelectedData ? experienceSelectedData->Selected() : nullptr;
   }
   std::string Localised(const std::string& key) const;
+  // A label whose text is authored keeps it; the others start empty.
+  bool keepsAuthoredText_ = false;
 
  private:
   LoaderProgressSubscription subscription_;
@@ -70,6 +72,7 @@ class ExperienceLabelDescription : public ExperienceLabelBase {
 class ExperienceLabelLocked : public ExperienceLabelBase {
  public:
   static void Describe(engine::TypeBuilder<ExperienceLabelLocked>& t);
+  ExperienceLabelLocked() { keepsAuthoredText_ = true; }
   void OnExperienceChanged(engine::Ref<ExperienceItemData> item) override;
 };
 
