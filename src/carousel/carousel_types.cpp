@@ -9,6 +9,7 @@
 #include "src/carousel/experience_carousel.h"
 #include "src/carousel/experience_carousel_item.h"
 #include "src/carousel/experience_labels.h"
+#include "src/carousel/globe_spinner.h"
 #include "src/loading/addressable_sprite_loader.h"
 #include "src/loading/experience_download_error.h"
 #include "src/loading/experience_download_progress.h"
@@ -40,6 +41,7 @@ void RegisterCarouselTypes(engine::TypeRegistry& registry) {
   registry.Register<ExperienceLabelSize>("ExperienceLabelSize");
   registry.Register<ExperienceFlag>("ExperienceFlag");
   registry.Register<ExperienceHeader>("ExperienceHeader");
+  registry.Register<GlobeSpinner>("GlobeSpinner");
 
   registry.Register<AddressableSpriteLoader>("AddressableSpriteLoader");
   registry.Register<AddressableImage>("AddressableImage");
