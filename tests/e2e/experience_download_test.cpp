@@ -110,6 +110,20 @@ TEST(ExperienceDownloadTest, OfflineTheDownloadFailsWithTheOfflinePanelAndATryAg
   ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
+TEST(ExperienceDownloadTest, ADragMovesOnOneCardAndAFlickCoastsOnToALockedOne) {
+  const std::string data = WriteTempFile("unused", "") + ".data";
+  auto run = RunLumora(
+      {"--headless", "--language", "en", "--data-dir", data, "--script",
+       WriteTempFile("session.txt", std::string(kToCarousel) +
+                                        "drag CarouselInput -200 0\n"
+                                        "wait-text ExperienceTitle \"South Korea\"\n"
+                                        "wait-visible DownloadButton\n"
+                                        "flick CarouselInput -300 0\n"
+                                        "wait-visible ExperienceLocked\n"
+                                        "expect-text ExperienceLocked \"Unlocks in\"\n")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST(ExperienceDownloadTest, DownloadAndStartNigeriaFromNginx) {
   std::string error;
   auto nginx = NginxServer::Start(kRemote, error);
