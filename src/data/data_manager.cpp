@@ -74,7 +74,8 @@ void DataManager::ResetUserData() {
 
 void DataManager::Describe(engine::TypeBuilder<DataManager>& t) {
   t.field("appData", &DataManager::appData)
-      .field("esData", &DataManager::esData).method("SaveUserData", &DataManager::SaveUserData);
+      .field("esData", &DataManager::esData)
+      .method("SaveUserData", &DataManager::SaveUserData);
 }
 
 }  // namespace lumora
