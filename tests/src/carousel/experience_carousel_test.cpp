@@ -146,3 +146,29 @@ TEST_F(ExperienceCarouselTest, ComingBackRecentresTheSelectedCardAtOnceAndPopsTh
 
 }  // namespace
 }  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST(ExperienceCarouselTickTest, TheScrollTickCountsTheSignedDistanceAndANewMoveStartsAgain) {
+  engine::FrameRunner runner;
+  CarouselRig<ExperienceCarousel> rig(runner.world(), 4, 100, 1000);
+  rig.carousel->InitCarousel();
+  runner.RunFrame();
+  const struct {
+    float move;
+    float countAfter;
+  } steps[] = {{100, 100}, {-50, 50}, {60, 110}, {8, 0}, {-117, -117}, {-1, 0}};
+  for (const auto& s : steps) {
+    rig.carousel->MoveItems({s.move, 0});
+    runner.RunFrame();
+    EXPECT_FLOAT_EQ(rig.carousel->deltaX, s.countAfter) << s.move;
+  }
+  rig.carousel->MoveItems({90, 0});
+  runner.RunFrame();
+  rig.carousel->OnCarouselMoveBegan();
+  EXPECT_EQ(rig.carousel->deltaX, 0.0f);
+}
+
+}  // namespace
+}  // namespace lumora
