@@ -11,6 +11,7 @@
 #include "src/carousel/experience_labels.h"
 #include "src/carousel/globe_spinner.h"
 #include "src/loading/addressable_sprite_loader.h"
+#include "src/loading/bundle_cache_action.h"
 #include "src/loading/experience_download_error.h"
 #include "src/loading/experience_download_progress.h"
 #include "src/loading/experience_loader.h"
@@ -45,6 +46,7 @@ void RegisterCarouselTypes(engine::TypeRegistry& registry) {
 
   registry.Register<AddressableSpriteLoader>("AddressableSpriteLoader");
   registry.Register<AddressableImage>("AddressableImage");
+  registry.Register<BundleCacheAction>("BundleCacheAction");
   registry.Register<ExperienceLoader>("ExperienceLoader");
   registry.Register<ExperienceDownloadProgress>("ExperienceDownloadProgress");
   registry.Register<ExperienceDownloadError>("ExperienceDownloadError");

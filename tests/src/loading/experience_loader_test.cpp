@@ -5,6 +5,7 @@
 #include "engine/core/frame_runner.h"
 #include "engine/core/services.h"
 #include "engine/network/reachability.h"
+#include "src/loading/bundle_cache_action.h"
 #include "src/loading/experience_loader.h"
 #include "support/fake_catalog.h"
 
@@ -127,6 +128,26 @@ TEST_F(ExperienceLoaderTest, AnUnloadThatFailsBecauseTheSceneIsGoneDoesNotBlockL
   EXPECT_FALSE(log.ContainsText("canLoad is false"));
   ASSERT_TRUE(loader->loadedScene);
   EXPECT_EQ(loader->loadedScene->path(), "scenes/Japan");
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+TEST(BundleCacheActionTest, ReportsWhetherTheCacheWasCleared) {
+  engine::FrameRunner runner;
+  auto catalog = std::make_shared<testing::FakeCatalog>(runner.world());
+  engine::ProvideService<engine::Catalog>(runner.world(), catalog);
+  auto& action = runner.world().CreateObject("debug").AddComponent<BundleCacheAction>();
+  LogCapture log(runner.world().log());
+  action.ClearBundleCache();
+  catalog->cacheInUse = true;
+  action.ClearBundleCache();
+  ASSERT_EQ(log.entries().size(), 2u);
+  EXPECT_EQ(log.entries()[0].text, "Successfully cleaned the cache.");
+  EXPECT_EQ(log.entries()[1].text, "Cache is being used.");
 }
 
 }  // namespace
