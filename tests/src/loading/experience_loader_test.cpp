@@ -5,8 +5,13 @@
 #include "engine/core/frame_runner.h"
 #include "engine/core/services.h"
 #include "engine/network/reachability.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "src/framework/managers.h"
+#include "src/framework/view_manager.h"
 #include "src/loading/bundle_cache_action.h"
 #include "src/loading/experience_loader.h"
+#include "src/loading/transition_screen.h"
 #include "support/fake_catalog.h"
 
 namespace lumora {
@@ -148,6 +153,75 @@ TEST(BundleCacheActionTest, ReportsWhetherTheCacheWasCleared) {
   ASSERT_EQ(log.entries().size(), 2u);
   EXPECT_EQ(log.entries()[0].text, "Successfully cleaned the cache.");
   EXPECT_EQ(log.entries()[1].text, "Cache is being used.");
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// With the registry running, starts go through the transition screen.
+class ExperienceLoaderTransitionTest : public ExperienceLoaderTest {
+ protected:
+  ExperienceLoaderTransitionTest() {
+    engine::SceneObject& registry = world.CreateObject("registry");
+    registry.SetActive(false);
+    engine::SceneObject& view = world.CreateObject("view", &registry);
+    ViewManager& viewManager = view.AddComponent<ViewManager>();
+    engine::SceneObject& screenObject = world.CreateObject("transition", &registry);
+    engine::SceneObject& canvasObject = world.CreateObject("canvas", &screenObject);
+    canvas = &canvasObject.AddComponent<engine::Canvas>();
+    tint = &canvasObject.AddComponent<engine::CanvasGroup>();
+    auto* screen = &screenObject.AddComponent<TransitionScreen>();
+    screen->canvas = canvas;
+    screen->screenTint = tint;
+    screen->logo = &world.CreateObject("logo", &canvasObject);
+    auto& speed = world.assets().Create<FloatData>("speed");
+    speed.Value = 0.25f;
+    screen->tweenSpeed = &speed;
+    registry.AddComponent<Managers>();
+    viewManager.transitionScreen = screen;
+    registry.SetActive(true);
+  }
+  bool Covered() const { return canvas->sceneObject().activeSelf() && tint->alpha == 1.0f; }
+  bool Hidden() const { return !canvas->sceneObject().activeSelf() && tint->alpha == 0.0f; }
+
+  engine::Canvas* canvas;
+  engine::CanvasGroup* tint;
+};
+
+TEST_F(ExperienceLoaderTransitionTest, TheScreenCoversTheSwapAndGoesOnceTheNewSceneIsIn) {
+  loader->LoadExperience(nigeria);
+  ASSERT_TRUE(runner.RunUntil([&] { return static_cast<bool>(loader->loadedScene); }, 120));
+  ASSERT_TRUE(runner.RunUntil([&] { return Hidden(); }, 120));
+
+  loader->LoadExperience(japan);
+  bool coveredWhileSwapping = true;
+  bool sawBothGone = false;
+  ASSERT_TRUE(runner.RunUntil(
+      [&] {
+        const bool nigeriaIn = world.GetSceneByPath("scenes/Nigeria") != nullptr;
+        const bool japanIn = world.GetSceneByPath("scenes/Japan") != nullptr;
+        if (!nigeriaIn && !japanIn) {
+          sawBothGone = true;
+          coveredWhileSwapping = coveredWhileSwapping && Covered();
+        }
+        return japanIn;
+      },
+      240));
+  EXPECT_TRUE(sawBothGone);
+  EXPECT_TRUE(coveredWhileSwapping);
+  EXPECT_TRUE(runner.RunUntil([&] { return Hidden(); }, 120));
+}
+
+TEST_F(ExperienceLoaderTransitionTest, ARefusedLoadDoesNotLeaveTheScreenCovered) {
+  loader->loadedScene = &world.persistentScene();  // a scene that cannot be unloaded
+  loader->canLoad = false;
+  loader->LoadExperience(japan);
+  ASSERT_TRUE(runner.RunUntil([&] { return Covered(); }, 120));
+  EXPECT_TRUE(runner.RunUntil([&] { return Hidden(); }, 240));
+  EXPECT_EQ(world.GetSceneByPath("scenes/Japan"), nullptr);
 }
 
 }  // namespace
