@@ -12,6 +12,7 @@
 #include "src/carousel/globe_spinner.h"
 #include "src/loading/addressable_sprite_loader.h"
 #include "src/loading/bundle_cache_action.h"
+#include "src/loading/download_prompt_view.h"
 #include "src/loading/experience_download_error.h"
 #include "src/loading/experience_download_progress.h"
 #include "src/loading/experience_loader.h"
@@ -47,6 +48,7 @@ void RegisterCarouselTypes(engine::TypeRegistry& registry) {
   registry.Register<AddressableSpriteLoader>("AddressableSpriteLoader");
   registry.Register<AddressableImage>("AddressableImage");
   registry.Register<BundleCacheAction>("BundleCacheAction");
+  registry.Register<DownloadPromptView>("DownloadPromptView");
   registry.Register<ExperienceLoader>("ExperienceLoader");
   registry.Register<ExperienceDownloadProgress>("ExperienceDownloadProgress");
   registry.Register<ExperienceDownloadError>("ExperienceDownloadError");
