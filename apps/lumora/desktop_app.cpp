@@ -49,6 +49,7 @@
 #include "src/app/app_types.h"
 #include "src/app/native_bridge.h"
 #include "src/framework/data_assets.h"
+#include "src/loading/addressables_end_points.h"
 
 #ifndef LUMORA_BUILT_CONTENT_DIR
 #error "LUMORA_BUILT_CONTENT_DIR names the folder lumora-content build writes"
@@ -217,6 +218,9 @@ bool DesktopApp::Start(std::string& error) {
   catalog_ = std::make_shared<platform::BundleCatalog>(
       w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));
   engine::ProvideService<engine::Catalog>(w, catalog_);
+  // Installed once, before anything asks the catalog: bundle URLs are re-targeted as the
+  // authored end points say (unchanged unless their bypass is on).
+  AddressablesEndPointsHelper::SetInternalIdTransform(w);
 
   if (audio_) engine::ProvideService<engine::AudioOutput>(w, audio_);
   if (!options_.screenshots.empty()) {

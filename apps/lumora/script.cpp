@@ -11,6 +11,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/input/input.h"
+#include "engine/network/reachability.h"
 #include "engine/render/renderer.h"
 #include "engine/text/number_format.h"
 #include "engine/ui/canvas_group.h"
@@ -59,8 +60,8 @@ constexpr CommandInfo kCommands[] = {
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
-    {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},
-    {"face", 1, 2},
+    {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},  {"face", 1, 2},
+    {"flick", 3, 3},        {"wait-text", 2, 3},    {"network", 1, 1},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -137,6 +138,7 @@ bool ScriptRunner::BeforeFrame() {
     ++next_;
     waitingSince_.reset();
     wallSince_.reset();
+    gestureMoves_.reset();
   }
   return false;
 }
@@ -174,8 +176,10 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   double number = 0;
   double timeout = kDefaultTimeout;
   const bool waits = step.command.rfind("wait-", 0) == 0;
-  if ((waits && a.size() == (step.command == "wait-quit" ? 1u : 2u)) ||
-      (step.command == "permission" && a.size() == 3)) {
+  const std::size_t timeoutAt = step.command == "wait-quit"   ? 1u
+                                : step.command == "wait-text" ? 3u
+                                                              : 2u;
+  if ((waits && a.size() == timeoutAt) || (step.command == "permission" && a.size() == 3)) {
     if (!Number(a.back(), timeout)) return Fail(step, "the timeout must be a number");
   }
 
@@ -221,13 +225,24 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (WallSeconds() - *wallSince_ >= timeout) return Fail(step, "no file " + a[0] + " yet");
     return false;
   }
-  if (step.command == "expect-text") {
+  if (step.command == "expect-text" || step.command == "wait-text") {
     const engine::SceneObject* object = world.FindObject(a[0]);
+    auto* text = object ? object->GetComponentInChildren<engine::Text>() : nullptr;
+    const bool shows = text && text->text.find(a[1]) != std::string::npos;
+    if (step.command == "wait-text") {
+      if (!shows && TimedOut(step, timeout) && text) failure_ += "; it shows '" + text->text + "'";
+      return shows;
+    }
     if (!object) return Fail(step, "no active object named '" + a[0] + "'");
-    auto* text = object->GetComponentInChildren<engine::Text>();
     if (!text) return Fail(step, "'" + a[0] + "' shows no text");
-    if (text->text.find(a[1]) == std::string::npos)
-      return Fail(step, "'" + a[0] + "' shows '" + text->text + "'");
+    if (!shows) return Fail(step, "'" + a[0] + "' shows '" + text->text + "'");
+    return true;
+  }
+  if (step.command == "network") {
+    if (a[0] != "online" && a[0] != "offline") return Fail(step, "needs online or offline");
+    // The device's reachability as the module sees it; transfers themselves are not cut.
+    engine::ProvideService<engine::Reachability>(
+        world, std::make_shared<engine::ScriptedReachability>(a[0] == "online"));
     return true;
   }
   if (step.command == "expect-state")
@@ -294,7 +309,8 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     world.Global<engine::Input>().SetAcceleration({0, 0, 4.0f});
     return true;
   }
-  if (step.command == "tap" || step.command == "drag") {
+  if ((step.command == "drag" || step.command == "flick") && gestureMoves_) return Gesture(step);
+  if (step.command == "tap" || step.command == "drag" || step.command == "flick") {
     engine::SceneObject* object = world.FindObject(a[0]);
     if (!object) {
       if (TimedOut(step, kDefaultTimeout)) failure_ += "; no active object is named '" + a[0] + "'";
@@ -326,17 +342,30 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     }
     double dx = 0, dy = 0;
     if (!Number(a[1], dx) || !Number(a[2], dy)) return Fail(step, "needs DX and DY in pixels");
-    // A drag in ten moves, one per frame: press now, then move, then release.
-    input.MouseDown(centre.xy());
-    for (int i = 1; i <= 10; ++i) {
-      input.MouseMove(centre.xy() +
-                      engine::Vector2{static_cast<float>(dx), static_cast<float>(dy)} *
-                          (i / 10.0f));
-    }
-    input.MouseUp();
-    return true;
+    start_ = centre.xy();
+    input.MouseDown(start_);
+    gestureMoves_ = 0;
+    return false;
   }
   return Fail(step, "cannot run this command");
+}
+
+bool ScriptRunner::Gesture(const ScriptStep& step) {
+  double dx = 0, dy = 0;
+  Number(step.args[1], dx);  // checked before the press
+  Number(step.args[2], dy);
+  // A drag in ten moves, one per frame after the press, then the release. A flick covers its
+  // distance in three, so it leaves the finger fast and the content coasts on.
+  const int moves = step.command == "flick" ? 3 : 10;
+  auto& input = app_.world().Global<engine::Input>();
+  if (*gestureMoves_ < moves) {
+    ++*gestureMoves_;
+    input.MouseMove(start_ + engine::Vector2{static_cast<float>(dx), static_cast<float>(dy)} *
+                                 (static_cast<float>(*gestureMoves_) / static_cast<float>(moves)));
+    return false;
+  }
+  input.MouseUp();
+  return true;
 }
 
 }  // namespace lumora::desktop

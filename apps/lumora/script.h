@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/math/vector.h"
 
 namespace lumora::desktop {
 
@@ -40,6 +41,8 @@ class ScriptRunner {
  private:
   // True when the step is done; false to wait for another frame (with `waitingSince_` set).
   bool Run(const ScriptStep& step);
+  // The moves and release of a drag or flick whose press is made.
+  bool Gesture(const ScriptStep& step);
   bool Fail(const ScriptStep& step, const std::string& why);
   bool TimedOut(const ScriptStep& step, double timeout);
   bool LogHas(const std::string& text) const;
@@ -50,6 +53,9 @@ class ScriptRunner {
   std::size_t next_ = 0;
   std::optional<double> waitingSince_;
   std::optional<double> wallSince_;
+  // Moves of a drag or flick made so far: the finger moves once per frame.
+  std::optional<int> gestureMoves_;
+  engine::Vector2 start_;  // where the finger went down
   std::vector<engine::LogEntry> log_;
   engine::Log::SinkId sink_ = 0;
   std::string failure_;

@@ -9,9 +9,13 @@ void AppData::InitData(ExperienceDataList list) {
   OnAppDataLoaded.Raise();
 }
 
+void AppData::SetDataManager(DataManager* dm) { dataManager = dm; }
+
 ExperienceData AppData::GetExperienceDataForAddress(std::string_view address) const {
-  if (experienceDataList) {
-    for (const ExperienceData& e : experienceDataList->experiences) {
+  const ExperienceDataList* list = experienceDataList ? &*experienceDataList : nullptr;
+  if (dataManager && dataManager->userData) list = &dataManager->userData->experienceDataList;
+  if (list) {
+    for (const ExperienceData& e : list->experiences) {
       if (e.address == address) return e;
     }
   }

@@ -23,8 +23,9 @@ class AppData : public engine::DataAsset {
 
   void InitData(ExperienceDataList list);
   void Reset() { experienceDataList.reset(); }
-  void SetDataManager(DataManager* dm) { dataManager = dm; }
-  // A copy of the first slot with this address, or the empty record.
+  void SetDataManager(DataManager* dm);
+  // A copy of the first slot with this address, or the empty record. Read from the user's
+  // progress while a data manager is registered, so unlocks and visits show at once.
   ExperienceData GetExperienceDataForAddress(std::string_view address) const;
 
   void OnDisable() override { Reset(); }

@@ -54,6 +54,12 @@ void DataManager::LoadExperienceItem(const ExperienceData& record,
                                                    std::move(onCompleted));
 }
 
+void DataManager::LoadExperienceItems() {
+  if (!experienceItemDataLoader || !userData) return;
+  experienceItemDataLoader->LoadExperienceItemData(userData->experienceDataList.experiences,
+                                                   &*userData);
+}
+
 void DataManager::MergeContent(const ContentList& list) {
   if (!userData) return;
   const auto& entries = list.experiences.data;
@@ -75,7 +81,10 @@ void DataManager::ResetUserData() {
 }
 
 void DataManager::Describe(engine::TypeBuilder<DataManager>& t) {
-  t.field("appData", &DataManager::appData).method("SaveUserData", &DataManager::SaveUserData);
+  t.field("appData", &DataManager::appData)
+      .field("esData", &DataManager::esData)
+      .method("SaveUserData", &DataManager::SaveUserData)
+      .method("LoadExperienceItems", &DataManager::LoadExperienceItems);
 }
 
 }  // namespace lumora

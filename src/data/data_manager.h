@@ -47,6 +47,8 @@ class DataManager : public TrevikManager {
 
   void LoadExperienceItem(const ExperienceData& record,
                           ExperienceItemDataLoader::Callback onCompleted);
+  // The descriptions of every slot of the user's progress.
+  void LoadExperienceItems();
   // Merges a checked content file into the user's progress and publishes the slots.
   void MergeContent(const ContentList& list);
   void SaveUserData();

@@ -12,6 +12,19 @@ void ExperienceItemDataLoader::LoadExperienceItemData(const ExperienceData& reco
   StartRoutine(RoutineExperienceItemData(record.address, std::move(onCompleted), userData));
 }
 
+void ExperienceItemDataLoader::Awake() {
+  if (autoResetListOnLoad && experienceItemDataList) experienceItemDataList->Reset();
+}
+
+void ExperienceItemDataLoader::OnDestroy() {
+  if (autoResetListOnDestroy && experienceItemDataList) experienceItemDataList->Reset();
+}
+
+void ExperienceItemDataLoader::LoadExperienceItemData(const std::vector<ExperienceData>& records,
+                                                      UserData* userData) {
+  for (const ExperienceData& record : records) LoadExperienceItemData(record, userData, {});
+}
+
 void ExperienceItemDataLoader::LoadExperienceItemDataWithOnCompleted(const std::string& address,
                                                                      Callback onCompleted) {
   StartRoutine(RoutineExperienceItemData(address, std::move(onCompleted), nullptr));
@@ -24,15 +37,17 @@ engine::Routine ExperienceItemDataLoader::RoutineExperienceItemData(std::string 
   auto operation = source ? source->LoadAsset(address) : Unavailable<engine::AssetOperation>();
   while (!operation->isDone()) co_await engine::NextFrame();
   if (onCompleted) onCompleted(*operation);
-  if (userData && operation->succeeded()) {
-    engine::Ref<ExperienceItemData> item(
-        dynamic_cast<ExperienceItemData*>(operation->result.Get()));
-    userData->SetDataForAddress(item, address);
-  }
+  if (!operation->succeeded()) co_return;
+  engine::Ref<ExperienceItemData> item(dynamic_cast<ExperienceItemData*>(operation->result.Get()));
+  if (userData) userData->SetDataForAddress(item, address);
+  if (experienceItemDataList && item) experienceItemDataList->AddNewItem(item);
 }
 
 void ExperienceItemDataLoader::Describe(engine::TypeBuilder<ExperienceItemDataLoader>& t) {
-  t.base<AddressableLoaderBase>();
+  t.base<AddressableLoaderBase>()
+      .field("experienceItemDataList", &ExperienceItemDataLoader::experienceItemDataList)
+      .field("autoResetListOnLoad", &ExperienceItemDataLoader::autoResetListOnLoad)
+      .field("autoResetListOnDestroy", &ExperienceItemDataLoader::autoResetListOnDestroy);
 }
 
 }  // namespace lumora

@@ -26,7 +26,7 @@ engine::Routine ExperienceSelectedData::RoutineCheckDownloadSize(
     engine::Ref<ExperienceItemData> item) {
   auto* catalog = engine::GetService<engine::Catalog>(world());
   if (!catalog || !item) {
-    onExperienceSizeLoaded.Raise(0, item);
+    onExperienceSizeLoaded.Raise(-1, item);
     co_return;
   }
   const bool ar = deviceSupportsAR && deviceSupportsAR();
@@ -35,7 +35,9 @@ engine::Routine ExperienceSelectedData::RoutineCheckDownloadSize(
   const engine::Ref<ExperienceSelectedData> self(this);
   co_await size;
   if (!self) co_return;
-  onExperienceSizeLoaded.Raise(size->succeeded() ? size->result : 0, item);
+  // A query that failed says nothing about what is cached: -1 tells the views so, and they
+  // offer another download rather than a start.
+  onExperienceSizeLoaded.Raise(size->succeeded() ? size->result : -1, item);
 }
 
 void ExperienceSelectedData::Describe(engine::TypeBuilder<ExperienceSelectedData>& t) {

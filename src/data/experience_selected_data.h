@@ -25,6 +25,7 @@ class ExperienceSelectedData : public SingletonDataAsset<ExperienceSelectedData>
   engine::Ref<ExperienceItemData> selected;
   engine::Event<engine::Ref<ExperienceItemData>> onExperienceChanged;
   engine::Event<> onExperienceDeselected;
+  // Bytes left to download for the item; -1 when the size could not be asked for.
   engine::Event<std::int64_t, engine::Ref<ExperienceItemData>> onExperienceSizeLoaded;
   // Whether the device runs AR, which picks the scene whose size is asked for.
   std::function<bool()> deviceSupportsAR;

@@ -1,5 +1,7 @@
 #include "src/loading/addressable_sprite_loader.h"
 
+#include "engine/content/type_builder.h"
+
 #include "engine/core/log.h"
 
 namespace lumora {
@@ -43,6 +45,17 @@ void AddressableSpriteLoader::UpdateSprite(const engine::Ref<engine::Sprite>& sp
   if (!sprite) return;
   if (targetSpriteRenderer) targetSpriteRenderer->sprite = sprite;
   if (targetImage) targetImage->sprite = sprite;
+}
+
+void AddressableSpriteLoader::Describe(engine::TypeBuilder<AddressableSpriteLoader>& t) {
+  t.base<AddressableLoaderBase>()
+      .field("targetSpriteRenderer", &AddressableSpriteLoader::targetSpriteRenderer)
+      .field("targetImage", &AddressableSpriteLoader::targetImage)
+      .field("defaultSprite", &AddressableSpriteLoader::defaultSprite);
+}
+
+void AddressableImage::Describe(engine::TypeBuilder<AddressableImage>& t) {
+  t.base<AddressableSpriteLoader>().field("imageAddress", &AddressableImage::imageAddress);
 }
 
 void AddressableImage::Awake() {

@@ -9,11 +9,18 @@
 #include "src/framework/data_assets.h"
 #include "src/loading/addressable_loader_base.h"
 
+namespace lumora::engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace lumora {
 
 // Loads sprites from the catalog and shows them on a sprite renderer, a UI image, or both.
 class AddressableSpriteLoader : public AddressableLoaderBase {
  public:
+  static void Describe(engine::TypeBuilder<AddressableSpriteLoader>& t);
+
   engine::Ref<engine::SpriteRenderer> targetSpriteRenderer;
   engine::Ref<engine::Image> targetImage;
   engine::Ref<engine::Sprite> defaultSprite;
@@ -41,6 +48,8 @@ class AddressableSpriteLoader : public AddressableLoaderBase {
 // An image that loads its sprite from the catalog when it is created.
 class AddressableImage : public AddressableSpriteLoader {
  public:
+  static void Describe(engine::TypeBuilder<AddressableImage>& t);
+
   std::string imageAddress;
 
   void Awake() override;

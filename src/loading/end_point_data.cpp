@@ -19,6 +19,8 @@ void EndPointData::Describe(engine::TypeBuilder<EndPointData>& t) {
       .field("s3EndPointQA", &EndPointData::s3EndPointQA)
       .field("s3EndPointProd", &EndPointData::s3EndPointProd)
       .field("videosRemoteFolderPath", &EndPointData::videosRemoteFolderPath)
+      .field("addressablesResolvedEndPoint", &EndPointData::addressablesResolvedEndPoint)
+      .field("profileCached", &EndPointData::profileCached)
       .field("videosLocalFolderPath", &EndPointData::videosLocalFolderPath);
 }
 

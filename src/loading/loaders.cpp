@@ -6,6 +6,7 @@ namespace lumora {
 
 void Loaders::Describe(engine::TypeBuilder<Loaders>& t) {
   t.base<TrevikManager>()
+      .field("experienceLoader", &Loaders::experienceLoader)
       .field("addressableSpriteLoader", &Loaders::addressableSpriteLoader)
       .field("experienceDeepLinker", &Loaders::experienceDeepLinker);
 }

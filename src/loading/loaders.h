@@ -4,6 +4,7 @@
 #include "src/app/experience_deep_linker.h"
 #include "src/framework/trevik_manager.h"
 #include "src/loading/addressable_sprite_loader.h"
+#include "src/loading/experience_loader.h"
 
 namespace lumora::engine {
 template <class T>
@@ -16,6 +17,7 @@ namespace lumora {
 // Managers::Loaders. It holds authored references only; its set-up and step do nothing.
 class Loaders : public TrevikManager {
  public:
+  engine::Ref<ExperienceLoader> experienceLoader;
   engine::Ref<AddressableSpriteLoader> addressableSpriteLoader;
   engine::Ref<ExperienceDeepLinker> experienceDeepLinker;
 

@@ -34,7 +34,8 @@ class FakeCatalog : public engine::Catalog {
                                                     engine::LoadSceneMode mode) override;
   std::shared_ptr<engine::AssetOperation> LoadAsset(const std::string& key) override;
   std::shared_ptr<engine::CatalogOperation> UnloadScene(engine::Scene& scene) override;
-  bool ClearCache() override { return true; }
+  bool ClearCache() override { return !cacheInUse; }
+  bool cacheInUse = false;  // ClearCache refuses while set
   void SetInternalIdTransform(engine::InternalIdTransform transform) override {
     transform_ = std::move(transform);
   }

@@ -236,14 +236,21 @@ std::vector<BundleSpec> ReadManifest(const fs::path& src, Problems& problems) {
 }
 
 // The bundle's sounds, decoded into `world`'s assets under their keys as the app's catalog
-// loaders decode them, so that content referring to them resolves. One that does not decode
-// is left out (CheckMedia reports it).
-void AddSounds(const BundleSpec& bundle, engine::World& world) {
+// loaders decode them, and a sprite under each picture's key, so that content referring to them
+// resolves. A sound that does not decode is left out (CheckMedia reports it).
+void AddMedia(const BundleSpec& bundle, engine::World& world) {
   if (!engine::GetService<engine::AudioDecoder>(world)) {
     engine::ProvideService<engine::AudioDecoder>(world,
                                                  std::make_shared<platform::SndfileAudioDecoder>());
   }
   for (const auto& f : bundle.files) {
+    // Content refers to a picture by its key only; checking the pixels is the build's job.
+    if (f.entry.type == "sprite") {
+      auto sprite = std::make_unique<engine::Sprite>();
+      sprite->SetName(f.entry.path);
+      world.assets().Add(std::move(sprite), f.entry.guid, f.entry.address);
+      continue;
+    }
     if (f.entry.type != "media" || !platform::IsSoundName(f.entry.path)) continue;
     std::string error;
     engine::LoadAudioClipAsset(world, std::as_bytes(std::span(f.text.data(), f.text.size())),
@@ -251,24 +258,11 @@ void AddSounds(const BundleSpec& bundle, engine::World& world) {
   }
 }
 
-// Stand-ins for the bundle's sprites, so that scenes naming a sprite they can reach resolve
-// (the pictures themselves are decoded and checked by CheckMedia).
-void AddSprites(const BundleSpec& bundle, engine::World& world) {
-  for (const auto& f : bundle.files) {
-    if (f.entry.type == "sprite") {
-      world.assets().Add(std::make_unique<engine::Sprite>(), f.entry.guid, f.entry.address);
-    }
-  }
-}
-
 }  // namespace
 
 void AddManifestMedia(const fs::path& src, engine::World& world) {
   Problems ignored;  // the build reports them
-  for (const auto& bundle : ReadManifest(src, ignored)) {
-    AddSounds(bundle, world);
-    AddSprites(bundle, world);
-  }
+  for (const auto& bundle : ReadManifest(src, ignored)) AddMedia(bundle, world);
 }
 
 namespace {
@@ -372,8 +366,7 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
     std::vector<engine::ContentFile> assets;
     for (const auto& other : bundles) {
       if (!reach.count(other.id)) continue;
-      AddSounds(other, world);
-      AddSprites(other, world);
+      AddMedia(other, world);
       for (const auto& f : other.files) {
         if (f.entry.type == "asset" || f.entry.type == "template") {
           assets.push_back({"catalog/" + f.entry.path, f.text});

@@ -1,0 +1,35 @@
+#include "src/carousel/carousel_scene_controller.h"
+
+#include "engine/content/type_builder.h"
+
+#include "src/data/data_manager.h"
+#include "src/framework/managers.h"
+
+namespace lumora {
+
+void CarouselSceneController::Awake() {
+  if (DataManager* dm = Managers::Data(world()); dm && !appData) appData = dm->appData;
+  if (stateMachine) stateMachine->Reset();
+}
+
+void CarouselSceneController::Start() {
+  // Opened on its own (a test scene), the data may still be on its way.
+  if (appData && !appData->experienceDataList) {
+    Listen(appData->OnAppDataLoaded, [this] { GoOn(); });
+    return;
+  }
+  GoOn();
+}
+
+void CarouselSceneController::GoOn() {
+  // The filter permissions pop-over is offered here once permission requests exist.
+  if (stateMachine && startState) stateMachine->ChangeToState(startState.Get());
+}
+
+void CarouselSceneController::Describe(engine::TypeBuilder<CarouselSceneController>& t) {
+  t.field("stateMachine", &CarouselSceneController::stateMachine)
+      .field("startState", &CarouselSceneController::startState)
+      .field("appData", &CarouselSceneController::appData);
+}
+
+}  // namespace lumora
