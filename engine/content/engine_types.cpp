@@ -4,6 +4,7 @@
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/render/render_types.h"
+#include "engine/services/video_player.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -64,6 +65,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
   registry.Register<WorldText>("WorldText");
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
+  registry.Register<VideoPlayer>("VideoPlayer");
 }
 
 }  // namespace
