@@ -36,6 +36,7 @@
 #include "platform/permissions/simulated_permissions.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/video/ffmpeg_video_decoding.h"
 #include "platform/web/curl_web_requests.h"
 #include "src/app/app_types.h"
 #include "src/app/native_bridge.h"
@@ -117,6 +118,8 @@ bool DesktopApp::Start(std::string& error) {
       w, std::make_shared<engine::RecordedScreenSleep>(w.log()));
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
+  engine::ProvideService<engine::VideoDecoding>(w,
+                                                std::make_shared<platform::FfmpegVideoDecoding>());
 
   permissions_ = std::make_shared<platform::SimulatedPermissions>();
   if (!ApplyPermissionSettings(settings, *permissions_, error)) return false;

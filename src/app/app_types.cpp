@@ -18,6 +18,7 @@
 #include "src/data/experience_selected_data.h"
 #include "src/data/json_data_manager.h"
 #include "src/data/user_counter.h"
+#include "src/experience/lesson_types.h"
 #include "src/framework/framework_types.h"
 #include "src/framework/main_camera_and_light.h"
 #include "src/framework/trevik_button.h"
@@ -99,6 +100,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<SlideRightTransitionBase>("SlideRightTransitionBase");
   registry.Register<GroupFader>("GroupFader");
   RegisterScreenTypes(registry);
+  RegisterLessonTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");
