@@ -14,8 +14,8 @@
 namespace {
 
 const std::filesystem::path& InputPath() {
-  static const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                            ("lumora-video-fuzz-" + std::to_string(::getpid()));
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("lumora-video-fuzz-" + std::to_string(::getpid()));
   return path;
 }
 
