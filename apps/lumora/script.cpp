@@ -7,6 +7,7 @@
 
 #include "apps/lumora/desktop_app.h"
 #include "engine/audio/audio_source.h"
+#include "engine/content/scene_template.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/input/input.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "platform/image/png_codec.h"
 #include "platform/permissions/simulated_permissions.h"
+#include "src/framework/managers.h"
 #include "src/framework/state_machine.h"
 #include "src/ui/toast_utils.h"
 
@@ -57,6 +59,7 @@ constexpr CommandInfo kCommands[] = {
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
+    {"instantiate", 1, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -171,7 +174,8 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   double timeout = kDefaultTimeout;
   const bool waits = step.command.rfind("wait-", 0) == 0;
   if ((waits && a.size() == (step.command == "wait-quit" ? 1u : 2u)) ||
-      (step.command == "permission" && a.size() == 3)) {
+      (step.command == "permission" && a.size() == 3) ||
+      (step.command == "instantiate" && a.size() == 2)) {
     if (!Number(a.back(), timeout)) return Fail(step, "the timeout must be a number");
   }
 
@@ -262,6 +266,28 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (a.size() > 2 && !Number(a[2], number)) return Fail(step, "the duration must be a number");
     ToastUtils::ShowLocalisedToast(world, a[0], static_cast<ToastPosition>(position),
                                    static_cast<float>(number), 0.0f);
+    return true;
+  }
+  if (step.command == "instantiate") {
+    // An authored template from the catalog, built into the main scene (the registry's, which
+    // lives for the whole run) as content would build it.
+    auto* catalog = engine::GetService<engine::Catalog>(world);
+    if (!catalog) return Fail(step, "no catalog to load " + a[0] + " from");
+    if (!pendingTemplate_) pendingTemplate_ = catalog->LoadAsset(a[0]);
+    if (!pendingTemplate_->isDone()) {
+      if (TimedOut(step, timeout)) {
+        failure_ += "; the template " + a[0] + " did not load";
+        pendingTemplate_.reset();
+      }
+      return false;
+    }
+    auto loaded = std::move(pendingTemplate_);
+    auto* source = dynamic_cast<engine::SceneTemplate*>(loaded->result.Get());
+    if (!loaded->succeeded() || !source)
+      return Fail(step, a[0] + " is not a loadable template: " + loaded->error());
+    Managers* registry = Managers::instance(world);
+    if (!registry) return Fail(step, "no main scene to build " + a[0] + " in");
+    engine::Instantiate(*source, registry->sceneObject().scene());
     return true;
   }
   if (step.command == "send") {

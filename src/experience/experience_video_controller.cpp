@@ -26,7 +26,12 @@ std::string VideosFolder(const engine::Ref<EndPointData>& endPoint) {
 }  // namespace
 
 std::string ExperienceVideoController::RemoteAddress() const {
-  const std::string base = endPointData ? endPointData->AddressablesEndPoint() : "";
+  if (!endPointData) return videoClipName;
+  // Without a catalog base the videos sit below the remote data location, which is where
+  // the content server keeps them.
+  const std::string base = endPointData->AddressablesEndPoint().empty()
+                               ? endPointData->Value()
+                               : endPointData->AddressablesEndPoint();
   return JoinVideoPath(JoinVideoPath(base, VideosFolder(endPointData)), videoClipName);
 }
 
@@ -45,9 +50,17 @@ void ExperienceVideoController::OnEnable() {
     loopToken_ = Listen(videoPlayer->loopPointReached, [this] { HandleLoopPointReached(); });
   }
   engine::SetActiveIfSet(loadingPanel, true);
+  StartRoutine(RoutineStart());
+}
+
+engine::Routine ExperienceVideoController::RoutineStart() {
+  // The lesson's other components may come later in the scene and wake after this one: the
+  // slides and the bar take their resting places when they wake, so nothing may move them
+  // before. One frame later every object enabled with this one has woken.
+  co_await engine::NextFrame();
   if (!videoClipName.empty()) {
-    StartRoutine(RoutineDownloadVideo());
-    return;
+    co_await RoutineDownloadVideo();
+    co_return;
   }
   // A lesson without a video still has its slides.
   engine::SetActiveIfSet(loadingPanel, false);

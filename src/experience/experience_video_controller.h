@@ -30,7 +30,8 @@ class ExperienceVideoController : public engine::Component {
   void PlayAtURL(const std::string& url);
   void PlayAudio();
 
-  // Where the clip is fetched from and where it is kept.
+  // Where the clip is fetched from (below the catalog's base, or the remote data location
+  // when no catalog base is authored) and where it is kept.
   std::string RemoteAddress() const;
   std::filesystem::path LocalFile() const;
 
@@ -38,6 +39,7 @@ class ExperienceVideoController : public engine::Component {
   void OnDisable() override;
 
  private:
+  engine::Routine RoutineStart();
   engine::Routine RoutineDownloadVideo();
   void HandleStarted();
   void HandleLoopPointReached();

@@ -26,6 +26,14 @@ TEST(ExperienceVideoController, AddressesJoinTheServerTheFolderAndTheClip) {
     rig.endPoint->videosRemoteFolderPath->Value = c.folder;
     EXPECT_EQ(rig.controller->RemoteAddress(), c.expected) << c.base << " + " << c.folder;
   }
+  testing::LessonRig rig;  // no catalog base: the remote data location
+  auto& location = rig.world.assets().Create<StringData>("location");
+  location.Value = "file:///srv/remote/";
+  rig.endPoint->addressablesResolvedEndPoint.clear();
+  rig.endPoint->cloudFrontEndPointDev = &location;
+  rig.endPoint->cloudFrontEndPointQA = &location;
+  rig.endPoint->cloudFrontEndPointProd = &location;
+  EXPECT_EQ(rig.controller->RemoteAddress(), "file:///srv/remote/videos/nigeria-intro.mp4");
 }
 
 TEST(ExperienceVideoController, AKeptClipPlaysWithoutADownloadAndStartsTheSlides) {
@@ -113,6 +121,18 @@ TEST(ExperienceVideoController, ASeparateSoundTrackRestartsWithEveryLoop) {
   EXPECT_TRUE(source.isPlaying());
 }
 
+TEST(ExperienceVideoController, ALessonWokenBeforeItsSlidesStillShowsThemInPlace) {
+  testing::LessonRig rig;
+  rig.HaveLocalClip();
+  rig.controller->sceneObject().SetAsFirstSibling();  // wakes before the slides and the bar
+  rig.bar->rectTransform->SetAnchoredPosition({0, 120});
+  rig.bar->rectTransform->SetSizeDelta({560, 14});
+  rig.Wake();
+  rig.runner.RunFor(1.0);
+  EXPECT_FLOAT_EQ(rig.bar->rectTransform->anchoredPosition().y, 120.0f);
+  EXPECT_FLOAT_EQ(rig.SlideX(rig.show->slide1), 0.0f);
+}
+
 TEST(ExperienceVideoController, LeavingTheIntroStopsTheVideoAndPutsTheSlidesBack) {
   testing::LessonRig rig;
   rig.HaveLocalClip();
@@ -122,7 +142,7 @@ TEST(ExperienceVideoController, LeavingTheIntroStopsTheVideoAndPutsTheSlidesBack
   EXPECT_FALSE(rig.player->isPlaying());
   const float right = 1.5f * rig.world.Global<engine::Screen>().width;
   EXPECT_FLOAT_EQ(rig.show->slide2->transform().localPosition().x, right);
-  rig.root->SetActive(true);  // back again: the video plays from the start, the slides too
+  rig.Wake();  // back again: the video plays from the start, the slides too
   EXPECT_TRUE(rig.player->isPlaying());
   EXPECT_EQ(rig.player->frame(), 0);
   EXPECT_EQ(rig.show->current, 1);

@@ -99,7 +99,11 @@ class LessonRig : public ShellFixture {
     };
   }
 
-  void Wake() { root->SetActive(true); }
+  // Shows the intro and runs its first frame.
+  void Wake() {
+    root->SetActive(true);
+    runner.RunFrame();
+  }
 
   // The local copy of the clip, as the controller keeps it.
   std::string LocalClip() const { return "/data/videos/nigeria-intro.mp4"; }
