@@ -3,6 +3,8 @@
 colours with a soft chord as the sound track, H.264 + AAC in MP4 (720x1280, 24 fps, 4 s).
 
     tools/video/make_lesson_videos.py [OUT_DIR]   (default: content/remote/videos)
+    tools/video/make_lesson_videos.py --test-fixture PATH
+        a small card (96x160, 24 fps, 2 s, in Nigeria's colours) for the decoder's tests
 
 Needs the `ffmpeg` command (Debian's ffmpeg package). The outputs are committed, so the
 build never runs this.
@@ -54,7 +56,9 @@ def audio_source(chord):
     return f"aevalsrc='0.18*{envelope}*({tones})/{len(chord)}':s=44100:d={SECONDS}"
 
 
-def render(out_dir, name, title, c0, c1, accent, chord):
+def render(out_dir, name, title, c0, c1, accent, chord, size=(WIDTH, HEIGHT), seconds=SECONDS):
+    global WIDTH, HEIGHT, SECONDS
+    WIDTH, HEIGHT, SECONDS = size[0], size[1], seconds
     path = os.path.join(out_dir, name)
     cmd = [
         "ffmpeg", "-v", "error", "-y",
@@ -72,6 +76,12 @@ def render(out_dir, name, title, c0, c1, accent, chord):
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--test-fixture":
+        out_dir, name = os.path.split(os.path.abspath(sys.argv[2]))
+        os.makedirs(out_dir, exist_ok=True)
+        _, title, c0, c1, accent, chord = LESSONS[0]
+        render(out_dir, name, "N", c0, c1, accent, chord, size=(96, 160), seconds=2)
+        return
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(__file__), "..", "..", "content", "remote", "videos")
     os.makedirs(out_dir, exist_ok=True)

@@ -1,10 +1,12 @@
 #include "platform/video/ffmpeg_video_decoding.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -16,11 +18,16 @@
 namespace lumora::platform {
 namespace {
 
-// A lesson video as the generator renders it: 720x1280, 24 fps, 4 s, a mono AAC track, in
-// Nigeria's green (top-left corner 0x0b6b3a).
+// A lesson video as the generator renders it: 720x1280, 24 fps, 4 s, a mono AAC track.
 std::filesystem::path LessonVideo() {
   return std::filesystem::path(__FILE__).parent_path() /
          "../../../content/remote/videos/nigeria-intro.mp4";
+}
+
+// The generator's small card (--test-fixture): 96x160, 24 fps, 2 s, a mono AAC track, in
+// Nigeria's green (top-left corner 0x0b6b3a). Small, so the sanitizer build decodes it fast.
+std::filesystem::path Card() {
+  return std::filesystem::path(__FILE__).parent_path() / "../../data/video/card-96x160.mp4";
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {
@@ -49,7 +56,7 @@ Drained Drain(engine::VideoStream& stream, std::int64_t limit) {
   return d;
 }
 
-TEST(FfmpegVideoDecoding, DecodesEveryPictureTheHeaderAnnouncesThenStartsAgain) {
+TEST(FfmpegVideoDecoding, ALessonVideoSaysWhatItHolds) {
   FfmpegVideoDecoding decoding;
   std::string error;
   auto stream = decoding.Open(LessonVideo(), error);
@@ -59,6 +66,23 @@ TEST(FfmpegVideoDecoding, DecodesEveryPictureTheHeaderAnnouncesThenStartsAgain) 
   EXPECT_EQ(info.height, 1280);
   EXPECT_DOUBLE_EQ(info.frameRate, 24.0);
   EXPECT_EQ(info.frameCount, 96);
+  ASSERT_TRUE(stream->audio());
+  EXPECT_NEAR(stream->audio()->length(), 4.0, 0.05);
+  auto first = stream->NextFrame();
+  ASSERT_TRUE(first) << stream->error();
+  EXPECT_EQ(first->image.width(), 720);
+}
+
+TEST(FfmpegVideoDecoding, DecodesEveryPictureTheHeaderAnnouncesThenStartsAgain) {
+  FfmpegVideoDecoding decoding;
+  std::string error;
+  auto stream = decoding.Open(Card(), error);
+  ASSERT_TRUE(stream) << error;
+  const engine::VideoInfo& info = stream->info();
+  EXPECT_EQ(info.width, 96);
+  EXPECT_EQ(info.height, 160);
+  EXPECT_DOUBLE_EQ(info.frameRate, 24.0);
+  EXPECT_EQ(info.frameCount, 48);
   EXPECT_TRUE(info.hasAudio);
   for (std::int64_t i = 0; i < info.frameCount; ++i) {
     auto frame = stream->NextFrame();
@@ -75,7 +99,7 @@ TEST(FfmpegVideoDecoding, DecodesEveryPictureTheHeaderAnnouncesThenStartsAgain) 
 TEST(FfmpegVideoDecoding, PicturesAreRgbaInTheirOwnColoursAndTheSoundTrackIsWhole) {
   FfmpegVideoDecoding decoding;
   std::string error;
-  auto stream = decoding.Open(LessonVideo(), error);
+  auto stream = decoding.Open(Card(), error);
   ASSERT_TRUE(stream) << error;
   auto frame = stream->NextFrame();
   ASSERT_TRUE(frame);
@@ -88,16 +112,16 @@ TEST(FfmpegVideoDecoding, PicturesAreRgbaInTheirOwnColoursAndTheSoundTrackIsWhol
   ASSERT_TRUE(audio);
   EXPECT_EQ(audio->channels(), 1);
   EXPECT_EQ(audio->frequency(), 44100);
-  EXPECT_NEAR(audio->length(), 4.0, 0.05);
+  EXPECT_NEAR(audio->length(), 2.0, 0.05);
 }
 
 TEST(FfmpegVideoDecoding, RewindGivesTheFirstPictureAgain) {
   FfmpegVideoDecoding decoding;
   std::string error;
-  auto stream = decoding.Open(LessonVideo(), error);
+  auto stream = decoding.Open(Card(), error);
   ASSERT_TRUE(stream) << error;
   auto first = stream->NextFrame();
-  ASSERT_EQ(Drain(*stream, 40).count, 40);
+  ASSERT_EQ(Drain(*stream, 30).count, 30);
   stream->Rewind();
   auto again = stream->NextFrame();
   ASSERT_TRUE(again) << stream->error();
@@ -106,8 +130,8 @@ TEST(FfmpegVideoDecoding, RewindGivesTheFirstPictureAgain) {
 }
 
 TEST(FfmpegVideoDecoding, BrokenFilesFailWithAReason) {
-  const std::string whole = ReadBytes(LessonVideo());
-  ASSERT_GT(whole.size(), 10000u);
+  const std::string whole = ReadBytes(Card());
+  ASSERT_GT(whole.size(), 5000u);
   std::string corruptHeader = whole;
   const auto moov = corruptHeader.find("moov");
   ASSERT_NE(moov, std::string::npos);
@@ -125,6 +149,7 @@ TEST(FfmpegVideoDecoding, BrokenFilesFailWithAReason) {
   };
   testing::TempDir dir;
   FfmpegVideoDecoding decoding;
+  std::vector<std::string> openedFromHeader;
   for (const Case& c : cases) {
     const auto path = WriteBytes(dir.path() / "broken.mp4", c.bytes);
     std::string error;
@@ -134,12 +159,15 @@ TEST(FfmpegVideoDecoding, BrokenFilesFailWithAReason) {
       continue;
     }
     // Opened from an intact header: the missing pictures are an error, never a silent loop.
+    openedFromHeader.push_back(c.name);
     const Drained d = Drain(*stream, stream->info().frameCount + 1);
     EXPECT_TRUE(d.failed) << c.name;
     EXPECT_LT(d.count, stream->info().frameCount) << c.name;
     EXPECT_FALSE(stream->error().empty()) << c.name;
     EXPECT_FALSE(stream->NextFrame()) << c.name << ": a failed stream stays failed";
   }
+  // Reading the whole sound track at opening already finds a cut-short file.
+  EXPECT_THAT(openedFromHeader, ::testing::Not(::testing::Contains("cut in half")));
   std::string error;
   EXPECT_FALSE(decoding.Open(dir.path() / "missing.mp4", error));
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
@@ -156,14 +184,14 @@ TEST(FfmpegVideoDecoding, ThePlayerLoopsOnTheFilesOwnLength) {
   player.audioSource = &sound;
   int loops = 0;
   player.loopPointReached.Add([&] { ++loops; });
-  player.url = LessonVideo().string();
+  player.url = Card().string();
   player.Play();
   ASSERT_TRUE(player.isPlaying());
-  ASSERT_EQ(player.texture()->width(), 720);
-  ASSERT_EQ(player.texture()->height(), 1280);
-  runner.RunFrames(239);  // 4 s less one frame
+  ASSERT_EQ(player.texture()->width(), 96);
+  ASSERT_EQ(player.texture()->height(), 160);
+  runner.RunFrames(119);  // 2 s less one frame
   EXPECT_EQ(loops, 0);
-  EXPECT_EQ(player.frame(), 95);
+  EXPECT_EQ(player.frame(), 47);
   runner.RunFrame();
   EXPECT_EQ(loops, 1);
   EXPECT_EQ(player.frame(), 0);
