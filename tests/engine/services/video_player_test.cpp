@@ -16,9 +16,9 @@
 namespace lumora::engine {
 namespace {
 
-using testing::FakeVideoDecoding;
-using testing::FakeWebRequests;
-using testing::MemoryFileSystem;
+using ::lumora::testing::FakeVideoDecoding;
+using ::lumora::testing::FakeWebRequests;
+using ::lumora::testing::MemoryFileSystem;
 
 // A player with a picture and a sound source, on a 60 Hz clock, with fake decoding, files and
 // web requests.
