@@ -1,6 +1,7 @@
 // One lesson-video picture decoded and uploaded (720x1280): the player's stream hands over
-// an RGBA picture, the texture takes it and the GPU texture takes its rows, as the renderer
-// does for each new version of a texture of unchanged size. Measured next to the `ffmpeg` command
+// an RGBA picture, the texture takes it (handing the last one back for reuse, as the player
+// does) and the GPU texture takes its rows, as the renderer does for each new version of a
+// texture of unchanged size. Measured next to the `ffmpeg` command
 // decoding the same file to raw RGBA pictures in the same run ("ffmpeg_ns" per picture, "ratio"
 // ours/its).
 #include <benchmark/benchmark.h>
@@ -58,7 +59,7 @@ void BM_VideoDecodeFrame(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     auto frame = stream->NextFrame();
     if (!frame) return state.SkipWithError(stream->error().c_str());
-    texture.SetImage(std::move(frame->image));
+    stream->Recycle(texture.SwapImage(std::move(frame->image)));
     if (gpu) {
       gpu->Replace(texture.image(), scratch);
     } else {

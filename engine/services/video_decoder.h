@@ -45,6 +45,8 @@ class VideoStream {
   virtual std::optional<VideoFrame> NextFrame() = 0;
   // The next NextFrame() gives picture 0.
   virtual void Rewind() = 0;
+  // Gives back a picture's memory for a later one; a stream may ignore it.
+  virtual void Recycle(Bitmap image) { (void)image; }
   virtual const std::string& error() const = 0;
 };
 

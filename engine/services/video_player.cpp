@@ -234,7 +234,7 @@ void VideoPlayer::Step() {
     frame_ = next.index;
     latest = std::move(next);
   }
-  if (latest && texture_) texture_->SetImage(std::move(latest->image));
+  if (latest && texture_) stream_->Recycle(texture_->SwapImage(std::move(latest->image)));
 }
 
 }  // namespace lumora::engine

@@ -104,6 +104,12 @@ void FfmpegVideoStream::Rewind() {
   changed_.notify_all();
 }
 
+void FfmpegVideoStream::Recycle(engine::Bitmap image) {
+  if (image.width() != info_.width || image.height() != info_.height) return;
+  std::lock_guard lock(mutex_);
+  if (spare_.size() < kAhead) spare_.push_back(std::move(image));
+}
+
 void FfmpegVideoStream::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -195,7 +201,16 @@ std::optional<engine::Bitmap> FfmpegVideoStream::Convert() {
       scaler_.release(), frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
       info_.width, info_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!scaler_) return std::nullopt;
-  engine::Bitmap image(info_.width, info_.height);
+  engine::Bitmap image;
+  {
+    std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      image = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  // Every pixel is written below, so a reused picture needs no clearing.
+  if (image.empty()) image = engine::Bitmap(info_.width, info_.height);
   std::uint8_t* planes[1] = {image.bytes()};
   const int strides[1] = {info_.width * 4};
   sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, frame_->height, planes, strides);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/services/video_decoder.h"
 #include "platform/video/ffmpeg_handles.h"
@@ -27,6 +28,7 @@ class FfmpegVideoStream final : public engine::VideoStream {
   std::shared_ptr<engine::AudioClip> audio() const override { return audio_; }
   std::optional<engine::VideoFrame> NextFrame() override;
   void Rewind() override;
+  void Recycle(engine::Bitmap image) override;
   const std::string& error() const override { return error_; }
 
  private:
@@ -57,7 +59,8 @@ class FfmpegVideoStream final : public engine::VideoStream {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<engine::VideoFrame> ready_;
-  std::uint64_t generation_ = 0;  // grows with each rewind; older pictures are dropped
+  std::vector<engine::Bitmap> spare_;  // pictures given back, reused by Convert
+  std::uint64_t generation_ = 0;       // grows with each rewind; older pictures are dropped
   bool rewind_ = false;
   bool stop_ = false;
   bool failed_ = false;
