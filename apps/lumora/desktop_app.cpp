@@ -44,6 +44,7 @@
 #include "platform/permissions/simulated_permissions.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/video/ffmpeg_video_decoding.h"
 #include "platform/web/curl_web_requests.h"
 #include "platform/web/network_settings.h"
 #include "src/app/app_types.h"
@@ -149,6 +150,8 @@ bool DesktopApp::Start(std::string& error) {
                                                std::make_shared<platform::SndfileAudioDecoder>());
   engine::ProvideService<engine::ModelDecoder>(w, std::make_shared<platform::GltfModelDecoder>());
   face_ = platform::SimulatedFaceTracking::Attach(w);
+  engine::ProvideService<engine::VideoDecoding>(w,
+                                                std::make_shared<platform::FfmpegVideoDecoding>());
 
   permissions_ = std::make_shared<platform::SimulatedPermissions>();
   if (!ApplyPermissionSettings(settings, *permissions_, error)) return false;

@@ -21,6 +21,7 @@
 #include "src/data/user_counter.h"
 #include "src/experience/experience_types.h"
 #include "src/experience/face_types.h"
+#include "src/experience/lesson_types.h"
 #include "src/framework/framework_types.h"
 #include "src/framework/main_camera_and_light.h"
 #include "src/framework/trevik_button.h"
@@ -100,6 +101,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<GroupFader>("GroupFader");
   RegisterScreenTypes(registry);
   RegisterExperienceTypes(registry);
+  RegisterLessonTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");
