@@ -9,6 +9,7 @@
 #include "src/app/native_bridge.h"
 #include "src/app/native_bridge_data.h"
 #include "src/app/state_manager.h"
+#include "src/carousel/globe_types.h"
 #include "src/data/app_data.h"
 #include "src/data/athlete_hack.h"
 #include "src/data/data_manager.h"
@@ -144,6 +145,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<AppFlowRequests>("AppFlowRequests");
   registry.Register<ExperienceItemDataLoader>("ExperienceItemDataLoader");
   registry.Register<Loaders>("Loaders");
+  RegisterGlobeTypes(registry);
 }
 
 }  // namespace lumora
