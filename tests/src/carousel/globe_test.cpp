@@ -7,6 +7,7 @@
 #include "engine/content/asset_loader.h"
 #include "engine/content/engine_types.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/asset_database.h"
 #include "engine/core/frame_runner.h"
 #include "engine/render/camera.h"
 #include "src/app/app_types.h"
