@@ -5,6 +5,7 @@
 #include "src/carousel/fluid_globe_controller.h"
 #include "src/carousel/globe.h"
 #include "src/carousel/globe_audio.h"
+#include "src/carousel/globe_land_mask.h"
 #include "src/carousel/globe_scene_controller.h"
 #include "src/carousel/globe_spinner.h"
 #include "src/carousel/globe_stand_alone.h"
@@ -25,6 +26,7 @@ void RegisterGlobeTypes(engine::TypeRegistry& registry) {
   registry.Register<ObjectRotator>("ObjectRotator");
   registry.Register<FluidGlobeController>("FluidGlobeController");
   registry.Register<GlobeAudio>("GlobeAudio");
+  registry.Register<GlobeLandMask>("GlobeLandMask");
   registry.Register<GlobeSceneController>("GlobeSceneController");
   registry.Register<LandingSceneController>("LandingSceneController");
   registry.Register<GlobeStandAlone>("GlobeStandAlone");

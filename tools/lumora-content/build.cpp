@@ -17,6 +17,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh.h"
 #include "engine/render/model_asset.h"
 #include "engine/render/sprite.h"
 #include "platform/audio/sndfile_audio_decoder.h"
@@ -368,6 +369,7 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
     std::set<std::string> reach;
     Closure(bundles, b.id, reach);
     engine::World world;
+    engine::AddBuiltinMeshes(world);
     engine::LoadAssets(packaged, registry, world.assets());
     std::vector<engine::ContentFile> assets;
     for (const auto& other : bundles) {
