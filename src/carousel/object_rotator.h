@@ -36,7 +36,6 @@ class ObjectRotator : public engine::Component,
 
   engine::Vector2 touchReference;
   engine::Vector2 touchOffset;
-  engine::Vector2 rotatePosition;
   bool isMouseDown = false;
   bool isRotating = false;
   bool isDisbaled = false;
