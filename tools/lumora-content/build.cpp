@@ -262,14 +262,23 @@ void AddSprites(const BundleSpec& bundle, engine::World& world) {
   }
 }
 
+void AddBundleModels(const std::vector<BundleSpec>& bundles, const std::set<std::string>& reach,
+                     const engine::TypeRegistry& registry, engine::World& world,
+                     Problems& problems);
+
 }  // namespace
 
-void AddManifestMedia(const fs::path& src, engine::World& world) {
+void AddManifestMedia(const fs::path& src, const engine::TypeRegistry& registry,
+                      engine::World& world) {
   Problems ignored;  // the build reports them
-  for (const auto& bundle : ReadManifest(src, ignored)) {
+  const std::vector<BundleSpec> bundles = ReadManifest(src, ignored);
+  std::set<std::string> all;
+  for (const auto& bundle : bundles) {
     AddSounds(bundle, world);
     AddSprites(bundle, world);
+    all.insert(bundle.id);
   }
+  AddBundleModels(bundles, all, registry, world, ignored);
 }
 
 namespace {

@@ -113,7 +113,7 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
     std::string error;
     if (!LoadModelFile(world, registry, root, name, error)) problems.push_back(error);
   }
-  AddManifestMedia(root, world);
+  AddManifestMedia(root, registry, world);
   for (auto& p : engine::LoadAssets(assets, registry, world.assets())) problems.push_back(p);
   CheckShaders(assets, world.assets(), problems);
   for (const auto& file : scenes) {
