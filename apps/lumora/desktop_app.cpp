@@ -194,6 +194,7 @@ bool DesktopApp::Start(std::string& error) {
   registry_ = std::make_shared<engine::TypeRegistry>();
   engine::RegisterEngineTypes(*registry_);
   RegisterAppTypes(*registry_);
+  engine::AddBuiltinMeshes(w);  // content names the primitives as "builtin/Sphere", ...
   engine::EnableMessages(w, registry_);
   auto packagedContent = std::make_shared<engine::PackagedContent>(packaged, registry_);
   w.AddSceneProvider(std::make_shared<engine::FileSceneProvider>(packagedContent));

@@ -10,6 +10,7 @@
 #include "src/app/native_bridge_data.h"
 #include "src/app/state_manager.h"
 #include "src/carousel/carousel_types.h"
+#include "src/carousel/globe_types.h"
 #include "src/data/app_data.h"
 #include "src/data/athlete_hack.h"
 #include "src/data/data_manager.h"
@@ -148,6 +149,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<ExperienceItemDataLoader>("ExperienceItemDataLoader");
   registry.Register<Loaders>("Loaders");
   RegisterCarouselTypes(registry);
+  RegisterGlobeTypes(registry);
 }
 
 }  // namespace lumora
