@@ -9,6 +9,7 @@
 #include "src/app/native_bridge.h"
 #include "src/app/native_bridge_data.h"
 #include "src/app/state_manager.h"
+#include "src/capture/capture_types.h"
 #include "src/data/app_data.h"
 #include "src/data/athlete_hack.h"
 #include "src/data/data_manager.h"
@@ -99,6 +100,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<SlideRightTransitionBase>("SlideRightTransitionBase");
   registry.Register<GroupFader>("GroupFader");
   RegisterScreenTypes(registry);
+  RegisterCaptureTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/services/video_recorder.h"
+
+namespace lumora::platform {
+
+// Records MP4 files into its output folder ("recording_<n>.mp4", never over an existing file).
+// Each recording encodes on a worker thread of its own; the main thread only hands frames and
+// samples over. When the encoder falls more than a few frames behind, AddFrame waits for it
+// rather than dropping pictures or growing without bound. Completions run in Poll.
+class FfmpegVideoRecorder final : public engine::VideoRecorder {
+ public:
+  explicit FfmpegVideoRecorder(std::filesystem::path outputFolder, std::string preset = "veryfast");
+  // Waits for recordings still encoding; their completions are dropped. Every recording must be
+  // finished or destroyed first.
+  ~FfmpegVideoRecorder() override;
+
+  std::unique_ptr<engine::VideoRecording> Start(const engine::VideoRecordingSettings& settings,
+                                                std::string& error) override;
+  void Poll() override;
+
+  struct Shared;
+
+ private:
+  std::filesystem::path folder_;
+  std::string preset_;
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace lumora::platform
