@@ -29,6 +29,16 @@ namespace {
 constexpr double kSaveGuardSeconds = 1.0;
 constexpr float kReplayDelaySeconds = 2.0f;
 
+// A lens without an authored preview still shows its capture: a bare full-size picture.
+engine::SceneObject& BuildPlainPreview(engine::World& world, engine::SceneObject* parent) {
+  engine::SceneObject& panel = world.CreateObject("MediaPreviewPanel", parent);
+  auto& rect = panel.AddComponent<engine::RectTransform>();
+  rect.SetAnchors({0, 0}, {1, 1});
+  auto& image = panel.AddComponent<engine::RawImage>();
+  panel.AddComponent<MediaPreviewPanel>().image = &image;
+  return panel;
+}
+
 Toast* TheToast(engine::World& world) {
   ViewManager* view = Managers::Get<ViewManager>(world);
   return view ? view->Toast.Get() : nullptr;
@@ -185,9 +195,11 @@ void CameraRecordButton::HandleCaptureComplete(const std::string& path, CaptureT
   // A preview still open is replaced, never left behind without its owner.
   if (previewPanel) world().Destroy(previewPanel->sceneObject());
   previewPanel = nullptr;
-  if (previewTemplate) {
-    engine::SceneObject& panelObject =
-        engine::Instantiate(*previewTemplate, parent ? &parent->sceneObject() : nullptr);
+  {
+    engine::SceneObject* under = parent ? &parent->sceneObject() : nullptr;
+    engine::SceneObject& panelObject = previewTemplate
+                                           ? engine::Instantiate(*previewTemplate, under)
+                                           : BuildPlainPreview(world(), under);
     if (auto* rect = panelObject.GetComponent<engine::RectTransform>()) {
       panelObject.transform().SetLocalScale({1, 1, 1});
       rect->SetAnchoredPosition({0, 0});
