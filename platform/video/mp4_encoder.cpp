@@ -125,6 +125,8 @@ std::unique_ptr<Mp4Encoder> Mp4Encoder::Open(const std::filesystem::path& path,
     error = "unsupported frame rate or audio format";
     return nullptr;
   }
+  // The codecs' statistics are not the app's log; their errors come back as return codes.
+  av_log_set_level(AV_LOG_ERROR);
   auto s = std::make_unique<State>();
   s->finalPath = path;
   s->partialPath = path;
