@@ -23,9 +23,13 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
 #include "engine/services/files.h"
+#include "engine/services/media_sharing.h"
+#include "engine/services/photo_writer.h"
 #include "engine/services/recorded_screen_sleep.h"
 #include "engine/services/service_pumps.h"
 #include "platform/audio/sndfile_audio_decoder.h"
+#include "platform/capture/desktop_media_sharing.h"
+#include "platform/capture/png_photo_writer.h"
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
 #include "platform/catalog/web_fetcher.h"
@@ -36,6 +40,7 @@
 #include "platform/permissions/simulated_permissions.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/video/ffmpeg_video_recorder.h"
 #include "platform/web/curl_web_requests.h"
 #include "src/app/app_types.h"
 #include "src/app/native_bridge.h"
@@ -117,6 +122,16 @@ bool DesktopApp::Start(std::string& error) {
       w, std::make_shared<engine::RecordedScreenSleep>(w.log()));
   engine::ProvideService<engine::AudioDecoder>(w,
                                                std::make_shared<platform::SndfileAudioDecoder>());
+
+  // Captures: videos encode into the data folder, the gallery is an album folder of pictures.
+  recorder_ = std::make_shared<platform::FfmpegVideoRecorder>(dataDir / "recordings");
+  engine::ProvideService<engine::VideoRecorder>(w, recorder_);
+  engine::PumpVideoRecorder(w, *recorder_);
+  engine::ProvideService<engine::PhotoWriter>(w, std::make_shared<platform::PngPhotoWriter>());
+  sharing_ = std::make_shared<platform::DesktopMediaSharing>(
+      options_.picturesDir.empty() ? platform::UserPicturesFolder() : options_.picturesDir);
+  engine::ProvideService<engine::GallerySaver>(w, sharing_);
+  engine::ProvideService<engine::ShareSheet>(w, sharing_);
 
   permissions_ = std::make_shared<platform::SimulatedPermissions>();
   if (!ApplyPermissionSettings(settings, *permissions_, error)) return false;

@@ -17,6 +17,8 @@ namespace lumora::platform {
 class BundleCatalog;
 class CatalogContentLoaders;
 class CurlWebRequests;
+class DesktopMediaSharing;
+class FfmpegVideoRecorder;
 class SimulatedPermissions;
 }  // namespace lumora::platform
 
@@ -63,6 +65,8 @@ class DesktopApp final : public engine::Application {
   std::shared_ptr<ObservedHost> host_;
   std::shared_ptr<platform::CurlWebRequests> web_;
   std::shared_ptr<platform::SimulatedPermissions> permissions_;
+  std::shared_ptr<platform::FfmpegVideoRecorder> recorder_;
+  std::shared_ptr<platform::DesktopMediaSharing> sharing_;
   std::shared_ptr<platform::BundleCatalog> catalog_;
   std::shared_ptr<platform::CatalogContentLoaders> loaders_;
   std::shared_ptr<engine::TypeRegistry> registry_;

@@ -57,6 +57,7 @@ constexpr CommandInfo kCommands[] = {
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
+    {"hold", 1, 1},         {"release", 0, 0},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -282,7 +283,11 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     world.Global<engine::Input>().SetAcceleration({0, 0, 4.0f});
     return true;
   }
-  if (step.command == "tap" || step.command == "drag") {
+  if (step.command == "release") {
+    world.Global<engine::Input>().MouseUp();
+    return true;
+  }
+  if (step.command == "tap" || step.command == "drag" || step.command == "hold") {
     engine::SceneObject* object = world.FindObject(a[0]);
     if (!object) {
       if (TimedOut(step, kDefaultTimeout)) failure_ += "; no active object is named '" + a[0] + "'";
@@ -310,6 +315,10 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (step.command == "tap") {
       input.MouseDown(centre.xy());
       input.MouseUp();
+      return true;
+    }
+    if (step.command == "hold") {  // until a release step
+      input.MouseDown(centre.xy());
       return true;
     }
     double dx = 0, dy = 0;

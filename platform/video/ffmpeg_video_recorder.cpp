@@ -15,12 +15,10 @@ namespace lumora::platform {
 using engine::VideoRecordingResult;
 using Completion = std::function<void(const VideoRecordingResult&)>;
 
-// What the recorder and its recordings' workers share: finished results waiting for Poll, and
-// the count of workers still running (the recorder waits for them when it goes).
+// What the recorder and its recordings' workers share: finished results waiting for Poll. Each
+// recording joins its worker when it goes, so no thread outlives the recording that made it.
 struct FfmpegVideoRecorder::Shared {
   std::mutex mutex;
-  std::condition_variable idle;
-  int running = 0;
   std::vector<std::pair<Completion, VideoRecordingResult>> done;
 };
 
@@ -52,10 +50,6 @@ class FfmpegRecording final : public engine::VideoRecording {
                         std::llround(settings.maxSeconds * settings.audioSampleRate)) *
                     settings.audioChannels),
         shared_(std::move(shared)) {
-    {
-      std::lock_guard lock(shared_->mutex);
-      ++shared_->running;
-    }
     worker_ = std::thread([this, encoder = std::move(encoder), path = std::move(path)]() mutable {
       Run(std::move(encoder), std::move(path));
     });
@@ -146,8 +140,6 @@ class FfmpegRecording final : public engine::VideoRecording {
       shared_->done.emplace_back(std::move(onDone),
                                  VideoRecordingResult{error.empty() ? path.string() : "", error});
     }
-    --shared_->running;
-    shared_->idle.notify_all();
   }
 
   // Read by the worker after the end item: the main thread wrote it before pushing that item.
@@ -175,10 +167,7 @@ FfmpegVideoRecorder::FfmpegVideoRecorder(std::filesystem::path outputFolder, std
       preset_(std::move(preset)),
       shared_(std::make_shared<Shared>()) {}
 
-FfmpegVideoRecorder::~FfmpegVideoRecorder() {
-  std::unique_lock lock(shared_->mutex);
-  shared_->idle.wait(lock, [this] { return shared_->running == 0; });
-}
+FfmpegVideoRecorder::~FfmpegVideoRecorder() = default;
 
 std::unique_ptr<engine::VideoRecording> FfmpegVideoRecorder::Start(
     const engine::VideoRecordingSettings& settings, std::string& error) {

@@ -15,8 +15,7 @@ namespace lumora::platform {
 class FfmpegVideoRecorder final : public engine::VideoRecorder {
  public:
   explicit FfmpegVideoRecorder(std::filesystem::path outputFolder, std::string preset = "veryfast");
-  // Waits for recordings still encoding; their completions are dropped. Every recording must be
-  // finished or destroyed first.
+  // Completions not yet polled are dropped; recordings may outlive the recorder.
   ~FfmpegVideoRecorder() override;
 
   std::unique_ptr<engine::VideoRecording> Start(const engine::VideoRecordingSettings& settings,
