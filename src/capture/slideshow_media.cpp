@@ -14,8 +14,9 @@ namespace {
 constexpr float kSpinnerFade = 0.3f;
 }
 
-void SlideshowMedia::Awake() {
-  if (media) image_ = media->GetComponent<engine::RawImage>();
+engine::RawImage* SlideshowMedia::Image() {
+  if (!image_ && media) image_ = media->GetComponent<engine::RawImage>();
+  return image_.Get();
 }
 
 void SlideshowMedia::FadeSpinner(float to) {
@@ -27,7 +28,7 @@ void SlideshowMedia::SetData(const WebGalleryData& item) {
   ready = false;
   FadeSpinner(1.0f);
   texture_.reset();
-  if (image_) image_->texture = nullptr;
+  if (engine::RawImage* raw = Image()) raw->texture = nullptr;
   if (item.isImage()) {
     isImage = true;
     curImageURL = item.img;
@@ -59,12 +60,12 @@ void SlideshowMedia::LoadImage() {
         }
         if (!holder.isImage || holder.curImageURL != url) return;  // moved on
         holder.texture_ = std::move(texture);
-        if (holder.image_) {
-          holder.image_->texture = holder.texture_.get();
+        if (engine::RawImage* raw = holder.Image()) {
+          raw->texture = holder.texture_.get();
           const engine::Screen& screen = holder.world().Global<engine::Screen>();
           const CoverScale scale = ScaleToCover(holder.texture_->width(), holder.texture_->height(),
                                                 screen.width, screen.height);
-          holder.image_->transform().SetLocalScale({scale.x, scale.y, 1});
+          raw->transform().SetLocalScale({scale.x, scale.y, 1});
         }
         holder.ready = true;
         holder.FadeSpinner(0.0f);

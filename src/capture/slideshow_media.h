@@ -35,12 +35,12 @@ class SlideshowMedia : public engine::Component {
   void SetData(const WebGalleryData& item);
   engine::Texture* currentTexture() const { return texture_.get(); }
 
-  void Awake() override;
   static void Describe(engine::TypeBuilder<SlideshowMedia>& t);
 
  private:
   void LoadImage();
   void FadeSpinner(float to);
+  engine::RawImage* Image();  // the media's, found on first use
 
   engine::Ref<engine::RawImage> image_;
   std::unique_ptr<engine::Texture> texture_;

@@ -1,5 +1,7 @@
 #include "src/capture/web_gallery_slideshow.h"
 
+#include <optional>
+
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -155,6 +157,7 @@ void WebGallerySlideshow::Release() {
   } else if (d > threshold) {
     SnapTo(direction == WebGalleryMode::Vertical ? Snap::Next : Snap::Previous, d);
   } else {
+    ShowPanel();
     SnapTo(Snap::Same, d);
   }
 }
@@ -168,20 +171,21 @@ void WebGallerySlideshow::SnapTo(Snap snap, float distance) {
   const float targets[3] = {shift, shift - park, shift + park};
   const int ids[3] = {cur, prev, next};
   engine::Ref<WebGallerySlideshow> self(this);
-  bool first = true;
+  std::optional<engine::TweenHandle> last;
   for (int i = 0; i < 3; ++i) {
     engine::RectTransform* rect = RectOf(Holder(ids[i]));
     if (!rect) continue;
-    auto tween =
-        engine::DoAnchorPos(*rect, Along(targets[i]), kMove).SetEase(engine::Ease::OutQuad);
-    if (first) {
-      tween.OnComplete([self, snap] {
-        if (self) self->Become(snap);
-      });
-      first = false;
-    }
+    last = engine::DoAnchorPos(*rect, Along(targets[i]), kMove).SetEase(engine::Ease::OutQuad);
   }
-  if (first) Become(snap);  // no holders to move
+  // On the last move: the others have reached their ends by then, so nothing moves a holder
+  // after the swap has put every one in its place.
+  if (!last) {
+    Become(snap);
+    return;
+  }
+  last->OnComplete([self, snap] {
+    if (self) self->Become(snap);
+  });
 }
 
 void WebGallerySlideshow::Become(Snap snap) {
