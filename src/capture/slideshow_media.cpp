@@ -44,7 +44,7 @@ void SlideshowMedia::SetData(const WebGalleryData& item) {
 
 void SlideshowMedia::LoadImage() {
   const std::string url = curImageURL;
-  if (!IsWebUrl(url)) {
+  if (!MayFetchMedia(trustedBase, url)) {
     log().Error("[Gallery] not an http(s) address: \"" + url + "\"");
     return;
   }

@@ -17,10 +17,10 @@ class RawImage;
 
 namespace lumora {
 
-// One of the gallery's three recycled media holders: it fetches its item's picture over
-// http(s) and scales it to cover the screen, with a spinner until it is ready. An answer for an
-// item the holder no longer shows is dropped. Video items wait with the spinner: the app has no
-// video player of its own yet.
+// One of the gallery's three recycled media holders: it fetches its item's picture and scales it to
+// cover the screen, with a spinner until it is ready. An answer for an item the holder no longer
+// shows is dropped. Besides http(s), only addresses below the content server's own are fetched.
+// Video items wait with the spinner: the app has no video player of its own yet.
 class SlideshowMedia : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> media;  // carries the raw image
@@ -29,6 +29,7 @@ class SlideshowMedia : public engine::Component {
   bool ready = false;
   bool isImage = true;
   std::string curImageURL, curVideoURL;
+  std::string trustedBase;  // the content server's address, set by the slideshow
 
   bool isFocused() const { return focused_; }
   void SetFocused(bool focused) { focused_ = focused; }

@@ -10,10 +10,6 @@
 
 namespace lumora {
 
-bool IsWebUrl(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
 void LoadTextureFromUrl(engine::World& world, const std::string& url, TextureAnswer onDone) {
   auto* web = engine::GetService<engine::WebRequests>(world);
   if (!web || !engine::GetService<engine::BitmapDecoder>(world)) {

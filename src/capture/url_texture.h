@@ -18,7 +18,4 @@ namespace lumora {
 using TextureAnswer = std::function<void(std::unique_ptr<engine::Texture>, const std::string&)>;
 void LoadTextureFromUrl(engine::World& world, const std::string& url, TextureAnswer onDone);
 
-// http:// and https:// only: what remote lists may point the app at.
-bool IsWebUrl(const std::string& url);
-
 }  // namespace lumora

@@ -29,8 +29,7 @@ void WebGallery::Start() {
     log().Error("[Gallery] no web requests");
     return;
   }
-  std::string base = remoteDataLocation ? remoteDataLocation->Value() : "";
-  if (!base.empty() && base.back() != '/') base += '/';
+  const std::string base = MediaBase();
   engine::WallClock* clock = engine::GetService<engine::WallClock>(world());
   engine::SystemWallClock system;
   const auto seconds =
@@ -48,6 +47,12 @@ void WebGallery::Start() {
   });
 }
 
+std::string WebGallery::MediaBase() const {
+  std::string base = remoteDataLocation ? remoteDataLocation->Value() : "";
+  if (!base.empty() && base.back() != '/') base += '/';
+  return base;
+}
+
 bool WebGallery::ReceiveList(const std::string& text) {
   std::string error;
   auto items = ParseWebGallery(text, error);
@@ -56,6 +61,11 @@ bool WebGallery::ReceiveList(const std::string& text) {
     return false;
   }
   rawJSON = text;
+  const std::string base = MediaBase();
+  for (WebGalleryData& item : *items) {
+    item.img = ResolveMediaUrl(base, item.img);
+    item.video = ResolveMediaUrl(base, item.video);
+  }
   buttonsData = std::move(*items);
   imageCount = static_cast<int>(buttonsData.size());
   selectedIndex = 0;

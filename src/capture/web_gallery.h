@@ -46,6 +46,8 @@ class WebGallery : public engine::Component {
   void OpenExperience();
   // Takes the list's text, as the fetch does; false (logged) when it has no items.
   bool ReceiveList(const std::string& text);
+  // The content server's address ending in "/": items name their media relative to it.
+  std::string MediaBase() const;
 
   void Start() override;
   static void Describe(engine::TypeBuilder<WebGallery>& t);

@@ -38,6 +38,19 @@ std::optional<std::vector<WebGalleryData>> ParseWebGallery(std::string_view text
   return items;
 }
 
+std::string ResolveMediaUrl(const std::string& base, const std::string& url) {
+  if (url.empty() || url.find("://") != std::string::npos || url.rfind("javascript:", 0) == 0) {
+    return url;
+  }
+  return base + (url.front() == '/' ? url.substr(1) : url);
+}
+
+bool MayFetchMedia(const std::string& base, const std::string& url) {
+  if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return true;
+  return !base.empty() && url.size() > base.size() && url.rfind(base, 0) == 0 &&
+         url.find("..") == std::string::npos;
+}
+
 std::size_t WrapIndex(std::size_t count, std::size_t index, int offset) {
   const auto n = static_cast<long long>(count);
   const long long moved = (static_cast<long long>(index) + offset) % n;

@@ -31,6 +31,14 @@ struct WebGalleryData {
 std::optional<std::vector<WebGalleryData>> ParseWebGallery(std::string_view text,
                                                            std::string& error);
 
+// An item's media address: absolute ones as they are, relative ones under `base` (the content
+// server's address ending in "/").
+std::string ResolveMediaUrl(const std::string& base, const std::string& url);
+
+// Whether a holder may fetch `url`: any http(s) address, or one below the content server's own
+// `base` (which may be a local folder's file URL) that does not climb out of it.
+bool MayFetchMedia(const std::string& base, const std::string& url);
+
 // The item `offset` places from `index`, wrapping at both ends; the list must not be empty.
 std::size_t WrapIndex(std::size_t count, std::size_t index, int offset);
 

@@ -67,6 +67,9 @@ void WebGallerySlideshow::PlaceHolders(float offset) {
 void WebGallerySlideshow::OpenSlideshow(const WebGalleryData& cur, const WebGalleryData& prev,
                                         const WebGalleryData& next) {
   const auto ids = GetHolderIds();
+  for (const auto& holder : imageHolders) {
+    if (holder && gallery) holder->trustedBase = gallery->MediaBase();
+  }
   const WebGalleryData* items[3] = {&cur, &prev, &next};
   for (int i = 0; i < 3; ++i) {
     if (Holder(ids[i])) Holder(ids[i])->SetData(*items[i]);

@@ -225,12 +225,31 @@ TEST_F(WebGalleryTest, PicturesCoverTheScreenAndLateAnswersAreDropped) {
   EXPECT_EQ(scale.y, 1.0f);
 }
 
-TEST_F(WebGalleryTest, OnlyHttpAddressesAreFetched) {
+TEST_F(WebGalleryTest, OnlyHttpAddressesOrOnesBelowTheContentServerAreFetched) {
   Open(10);
-  for (const char* url : {"file:///etc/passwd", "ftp://cdn.test/a.png", "", "javascript:x"}) {
-    holders[0]->SetData({0, "A", "", "", url, "E"});
-    EXPECT_TRUE(web->open.empty()) << url;
+  holders[0]->trustedBase = "file:///srv/remote/";
+  struct Case {
+    const char* url;
+    bool fetched;
+  } cases[] = {
+      {"https://cdn.test/a.png", true},
+      {"http://cdn.test/a.png", true},
+      {"file:///srv/remote/gallery/a.png", true},
+      {"file:///etc/passwd", false},
+      {"file:///srv/remote/../../etc/passwd", false},
+      {"ftp://cdn.test/a.png", false},
+      {"", false},
+      {"javascript:x", false},
+  };
+  for (const Case& c : cases) {
+    holders[0]->SetData({0, "A", "", "", c.url, "E"});
+    EXPECT_EQ(web->open.size(), c.fetched ? 1u : 0u) << c.url;
+    web->open.clear();
   }
+  EXPECT_EQ(ResolveMediaUrl("file:///srv/remote/", "gallery/a.png"),
+            "file:///srv/remote/gallery/a.png");
+  EXPECT_EQ(ResolveMediaUrl("file:///srv/remote/", "https://cdn.test/a.png"),
+            "https://cdn.test/a.png");
 }
 
 TEST_F(WebGalleryTest, ScaleToCoverKeepsThePictureUndistorted) {
