@@ -128,6 +128,8 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::VideoRecorder>(w, recorder_);
   engine::PumpVideoRecorder(w, *recorder_);
   engine::ProvideService<engine::PhotoWriter>(w, std::make_shared<platform::PngPhotoWriter>());
+  // Pictures fetched by URL (a capture's preview, the web gallery) decode through libpng.
+  engine::ProvideService<engine::BitmapDecoder>(w, std::make_shared<platform::PngBitmapDecoder>());
   sharing_ = std::make_shared<platform::DesktopMediaSharing>(
       options_.picturesDir.empty() ? platform::UserPicturesFolder() : options_.picturesDir);
   engine::ProvideService<engine::GallerySaver>(w, sharing_);

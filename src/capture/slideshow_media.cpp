@@ -28,7 +28,11 @@ void SlideshowMedia::SetData(const WebGalleryData& item) {
   ready = false;
   FadeSpinner(1.0f);
   texture_.reset();
-  if (engine::RawImage* raw = Image()) raw->texture = nullptr;
+  // Nothing until the picture is in: an empty raw image would draw a white sheet.
+  if (engine::RawImage* raw = Image()) {
+    raw->texture = nullptr;
+    raw->SetAlpha(0.0f);
+  }
   if (item.isImage()) {
     isImage = true;
     curImageURL = item.img;
@@ -62,6 +66,7 @@ void SlideshowMedia::LoadImage() {
         holder.texture_ = std::move(texture);
         if (engine::RawImage* raw = holder.Image()) {
           raw->texture = holder.texture_.get();
+          raw->SetAlpha(1.0f);
           const engine::Screen& screen = holder.world().Global<engine::Screen>();
           const CoverScale scale = ScaleToCover(holder.texture_->width(), holder.texture_->height(),
                                                 screen.width, screen.height);

@@ -28,20 +28,26 @@ namespace lumora::testing {
 // outcome the test chose.
 class FakeRecorder final : public engine::VideoRecorder {
  public:
-  struct Recording final : engine::VideoRecording {
-    FakeRecorder* owner;
+  // What a recording was given; kept by the recorder after the capture drops the recording.
+  struct Stats {
     engine::VideoRecordingSettings settings;
     int frames = 0;
     double lastFrameTime = -1;
     std::size_t samples = 0;
     int finishCalls = 0;
+  };
+  struct Recording final : engine::VideoRecording {
+    FakeRecorder* owner;
+    std::shared_ptr<Stats> stats;
     void AddFrame(engine::Bitmap, double seconds) override {
-      ++frames;
-      lastFrameTime = seconds;
+      ++stats->frames;
+      stats->lastFrameTime = seconds;
     }
-    void AddAudio(std::span<const float> interleaved) override { samples += interleaved.size(); }
+    void AddAudio(std::span<const float> interleaved) override {
+      stats->samples += interleaved.size();
+    }
     void Finish(std::function<void(const engine::VideoRecordingResult&)> onDone) override {
-      if (finishCalls++ > 0) return;
+      if (stats->finishCalls++ > 0) return;
       owner->pending.push_back(std::move(onDone));
     }
   };
@@ -54,8 +60,9 @@ class FakeRecorder final : public engine::VideoRecorder {
     }
     auto r = std::make_unique<Recording>();
     r->owner = this;
-    r->settings = s;
-    started.push_back(r.get());
+    r->stats = std::make_shared<Stats>();
+    r->stats->settings = s;
+    started.push_back(r->stats);
     return r;
   }
   void Poll() override {
@@ -69,7 +76,7 @@ class FakeRecorder final : public engine::VideoRecorder {
   }
 
   std::string startError, finishError;
-  std::vector<Recording*> started;  // owned by the capture; valid while it records
+  std::vector<std::shared_ptr<Stats>> started;
   std::vector<std::function<void(const engine::VideoRecordingResult&)>> pending;
   int finished = 0;
 };

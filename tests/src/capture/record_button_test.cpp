@@ -43,7 +43,7 @@ TEST_F(RecordButtonTest, PressLengthDecidesBetweenPhotoAndOneVideo) {
     const std::size_t photosBefore = photos->written.size();
     const std::size_t startedBefore = recorder->started.size();
     const int videoEventsBefore = Count("Video Taken");
-    FakeRecorder::Recording* made = nullptr;
+    std::shared_ptr<FakeRecorder::Stats> made;
     button->OnButtonDown();
     runner.RunFor(c.hold);
     if (recorder->started.size() > startedBefore) made = recorder->started.back();
