@@ -7,6 +7,7 @@
 
 #include "apps/lumora/desktop_app.h"
 #include "engine/audio/audio_source.h"
+#include "engine/catalog/catalog.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/input/input.h"
@@ -57,7 +58,7 @@ constexpr CommandInfo kCommands[] = {
     {"expect-call", 1, 2},  {"expect-state", 1, 1}, {"expect-log", 1, 1}, {"shake", 0, 0},
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
-    {"hold", 1, 1},         {"release", 0, 0},
+    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -281,6 +282,12 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   }
   if (step.command == "shake") {
     world.Global<engine::Input>().SetAcceleration({0, 0, 4.0f});
+    return true;
+  }
+  if (step.command == "load-scene") {  // an addressable scene over what is on screen
+    auto* catalog = engine::GetService<engine::Catalog>(world);
+    if (!catalog) return Fail(step, "no catalog");
+    catalog->LoadScene(a[0], engine::LoadSceneMode::Additive);
     return true;
   }
   if (step.command == "release") {

@@ -1,5 +1,6 @@
 #include "src/capture/share_stamp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -41,16 +42,18 @@ void ShareStamp::ShowFor(engine::World& world, engine::Camera& camera, bool japa
     canvas.Refresh();
     pose = {true, t.localPosition(), t.localScale(), t.localRotation()};
   }
+  // Just inside the near plane would clip the stamp away; it sits a little beyond it.
+  const float distance = std::max(kPlaneDistance, camera.nearClipPlane * 1.05f + 0.01f);
   const auto* rect = canvas.GetComponent<engine::RectTransform>();
   const float rectHeight = rect && rect->sizeDelta().y > 0 ? rect->sizeDelta().y : 1.0f;
   const float viewHeight =
       camera.orthographic
           ? 2.0f * camera.orthographicSize
-          : 2.0f * kPlaneDistance *
+          : 2.0f * distance *
                 std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
   const engine::Transform& eye = camera.transform();
   canvas.renderMode = engine::RenderMode::WorldSpace;
-  t.SetPosition(eye.position() + eye.forward() * kPlaneDistance);
+  t.SetPosition(eye.position() + eye.forward() * distance);
   t.SetRotation(eye.rotation());
   const float scale = viewHeight / rectHeight;
   t.SetLocalScale({scale, scale, scale});
