@@ -127,6 +127,12 @@ bool DesktopApp::Start(std::string& error) {
   recorder_ = std::make_shared<platform::FfmpegVideoRecorder>(dataDir / "recordings");
   engine::ProvideService<engine::VideoRecorder>(w, recorder_);
   engine::PumpVideoRecorder(w, *recorder_);
+  if (options_.headless) {
+    // As with downloads: while a video is being written, frames wait a little for it.
+    w.AddFrameHook(engine::FrameStage::Poll, [recorder = recorder_.get()] {
+      if (recorder->finishing()) recorder->WaitForFinished(std::chrono::milliseconds(2));
+    });
+  }
   engine::ProvideService<engine::PhotoWriter>(w, std::make_shared<platform::PngPhotoWriter>());
   // Pictures fetched by URL (a capture's preview, the web gallery) decode through libpng.
   engine::ProvideService<engine::BitmapDecoder>(w, std::make_shared<platform::PngBitmapDecoder>());

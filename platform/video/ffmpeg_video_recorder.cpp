@@ -19,6 +19,8 @@ using Completion = std::function<void(const VideoRecordingResult&)>;
 // recording joins its worker when it goes, so no thread outlives the recording that made it.
 struct FfmpegVideoRecorder::Shared {
   std::mutex mutex;
+  std::condition_variable changed;
+  int finishing = 0;  // recordings told to finish whose answer is not in `done` yet
   std::vector<std::pair<Completion, VideoRecordingResult>> done;
 };
 
@@ -84,6 +86,10 @@ class FfmpegRecording final : public engine::VideoRecording {
       std::lock_guard lock(mutex_);
       onDone_ = std::move(onDone);
     }
+    {
+      std::lock_guard lock(shared_->mutex);
+      ++shared_->finishing;
+    }
     Push(EndItem{true});
   }
 
@@ -136,9 +142,13 @@ class FfmpegRecording final : public engine::VideoRecording {
       onDone = std::move(onDone_);
     }
     std::lock_guard lock(shared_->mutex);
-    if (keep && onDone) {
-      shared_->done.emplace_back(std::move(onDone),
-                                 VideoRecordingResult{error.empty() ? path.string() : "", error});
+    if (keep) {
+      if (onDone) {
+        shared_->done.emplace_back(std::move(onDone),
+                                   VideoRecordingResult{error.empty() ? path.string() : "", error});
+      }
+      --shared_->finishing;
+      shared_->changed.notify_all();
     }
   }
 
@@ -182,6 +192,16 @@ std::unique_ptr<engine::VideoRecording> FfmpegVideoRecorder::Start(
   auto encoder = Mp4Encoder::Open(path, settings, error, preset_);
   if (!encoder) return nullptr;
   return std::make_unique<FfmpegRecording>(std::move(encoder), path, settings, shared_);
+}
+
+bool FfmpegVideoRecorder::finishing() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->finishing > 0;
+}
+
+void FfmpegVideoRecorder::WaitForFinished(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(shared_->mutex);
+  shared_->changed.wait_for(lock, timeout, [this] { return shared_->finishing == 0; });
 }
 
 void FfmpegVideoRecorder::Poll() {

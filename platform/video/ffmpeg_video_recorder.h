@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,12 @@ class FfmpegVideoRecorder final : public engine::VideoRecorder {
   std::unique_ptr<engine::VideoRecording> Start(const engine::VideoRecordingSettings& settings,
                                                 std::string& error) override;
   void Poll() override;
+
+  // Whether a finished recording is still being written.
+  bool finishing() const;
+  // Waits until none is, at most `timeout`: for runs with nothing else to wait for (a headless
+  // session races ahead of the encoder otherwise).
+  void WaitForFinished(std::chrono::milliseconds timeout);
 
   struct Shared;
 
