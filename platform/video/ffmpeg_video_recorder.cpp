@@ -28,17 +28,17 @@ namespace {
 
 constexpr std::size_t kMaxQueuedFrames = 6;
 
-struct FrameItem {
+struct QueuedFrame {
   engine::Bitmap image;
   std::int64_t first, last;  // frame numbers this picture fills
 };
-struct AudioItem {
+struct QueuedAudio {
   std::vector<float> samples;
 };
-struct EndItem {
+struct QueuedEnd {
   bool keep;  // false: the recording was dropped unfinished, remove the file
 };
-using Item = std::variant<FrameItem, AudioItem, EndItem>;
+using QueuedItem = std::variant<QueuedFrame, QueuedAudio, QueuedEnd>;
 
 class FfmpegRecording final : public engine::VideoRecording {
  public:
@@ -58,7 +58,7 @@ class FfmpegRecording final : public engine::VideoRecording {
   }
 
   ~FfmpegRecording() override {
-    if (!finished_) Push(EndItem{false});
+    if (!finished_) Push(QueuedEnd{false});
     worker_.join();
   }
 
@@ -67,7 +67,7 @@ class FfmpegRecording final : public engine::VideoRecording {
     const auto index = static_cast<std::int64_t>(std::floor(seconds * settings_.frameRate + 1e-6));
     if (index < nextFrame_ || nextFrame_ >= maxFrames_) return;
     // A picture that arrives late also fills the frames it missed, so the video keeps time.
-    FrameItem item{std::move(frame), nextFrame_, std::min(index, maxFrames_ - 1)};
+    QueuedFrame item{std::move(frame), nextFrame_, std::min(index, maxFrames_ - 1)};
     nextFrame_ = item.last + 1;
     Push(std::move(item));
   }
@@ -77,7 +77,7 @@ class FfmpegRecording final : public engine::VideoRecording {
     const auto take = std::min<std::int64_t>(static_cast<std::int64_t>(interleaved.size()),
                                              maxSamples_ - samplesTaken_);
     samplesTaken_ += take;
-    Push(AudioItem{std::vector<float>(interleaved.begin(), interleaved.begin() + take)});
+    Push(QueuedAudio{std::vector<float>(interleaved.begin(), interleaved.begin() + take)});
   }
 
   void Finish(Completion onDone) override {
@@ -90,14 +90,14 @@ class FfmpegRecording final : public engine::VideoRecording {
       std::lock_guard lock(shared_->mutex);
       ++shared_->finishing;
     }
-    Push(EndItem{true});
+    Push(QueuedEnd{true});
   }
 
  private:
-  void Push(Item item) {
-    if (std::holds_alternative<EndItem>(item)) finished_ = true;
+  void Push(QueuedItem item) {
+    if (std::holds_alternative<QueuedEnd>(item)) finished_ = true;
     std::unique_lock lock(mutex_);
-    if (std::holds_alternative<FrameItem>(item)) {
+    if (std::holds_alternative<QueuedFrame>(item)) {
       space_.wait(lock, [this] { return queuedFrames_ < kMaxQueuedFrames; });
       ++queuedFrames_;
     }
@@ -109,27 +109,27 @@ class FfmpegRecording final : public engine::VideoRecording {
     std::string error;
     bool keep = false;
     for (;;) {
-      Item item;
+      QueuedItem item;
       {
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [this] { return !queue_.empty(); });
         item = std::move(queue_.front());
         queue_.pop_front();
-        if (std::holds_alternative<FrameItem>(item)) {
+        if (std::holds_alternative<QueuedFrame>(item)) {
           --queuedFrames_;
           space_.notify_one();
         }
       }
-      if (auto* end = std::get_if<EndItem>(&item)) {
+      if (auto* end = std::get_if<QueuedEnd>(&item)) {
         keep = end->keep;
         break;
       }
       if (!error.empty()) continue;  // a failed encoder only drains the queue
-      if (auto* frame = std::get_if<FrameItem>(&item)) {
+      if (auto* frame = std::get_if<QueuedFrame>(&item)) {
         for (auto n = frame->first; n <= frame->last && error.empty(); ++n) {
           encoder->WriteVideoFrame(frame->image, n, error);
         }
-      } else if (auto* audio = std::get_if<AudioItem>(&item)) {
+      } else if (auto* audio = std::get_if<QueuedAudio>(&item)) {
         encoder->WriteAudio(audio->samples, error);
       }
     }
@@ -163,7 +163,7 @@ class FfmpegRecording final : public engine::VideoRecording {
 
   std::mutex mutex_;
   std::condition_variable ready_, space_;
-  std::deque<Item> queue_;
+  std::deque<QueuedItem> queue_;
   std::size_t queuedFrames_ = 0;
   Completion onDone_;
   std::shared_ptr<FfmpegVideoRecorder::Shared> shared_;
