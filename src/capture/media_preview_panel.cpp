@@ -52,6 +52,7 @@ std::string MediaPreviewPanel::ShareImage() {
     world().log().Error("[Capture] sharing failed: " + error);
     return error;
   }
+  world().log().Info("[Capture] shared " + currentUrl);
   TrackCapture(
       world(), experienceSelectedData.Get(),
       captureType == CaptureType::Video ? CaptureEvent::VideoShared : CaptureEvent::PhotoShared);

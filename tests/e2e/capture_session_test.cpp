@@ -1,5 +1,5 @@
 // The authored capture lens driven as a person would: a tap takes a photo with its preview, the
-// top bar's save button copies it into the album, and a hold records a video.
+// top bar's save button copies it into the album, and a hold records a video that is shared.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,6 +37,9 @@ hold RecordButton
 wait 2
 release
 wait-object SaveButton
+tap ShareButton
+wait 0.5
+expect-log shared
 )",
                                  {"--language", "en", "--pictures-dir", pictures});
   ASSERT_EQ(result.exitCode, 0) << result.err;
