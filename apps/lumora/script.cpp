@@ -8,6 +8,7 @@
 #include "apps/lumora/ar_script_steps.h"
 #include "apps/lumora/desktop_app.h"
 #include "engine/audio/audio_source.h"
+#include "engine/catalog/catalog.h"
 #include "engine/content/scene_template.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
@@ -64,6 +65,7 @@ constexpr CommandInfo kCommands[] = {
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
     {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},  {"face", 1, 2},
     {"flick", 3, 3},        {"wait-text", 2, 3},    {"network", 1, 1},    {"instantiate", 1, 2},
+    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -335,7 +337,18 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     return true;
   }
   if ((step.command == "drag" || step.command == "flick") && gestureMoves_) return Gesture(step);
-  if (step.command == "tap" || step.command == "drag" || step.command == "flick") {
+  if (step.command == "load-scene") {  // an addressable scene over what is on screen
+    auto* catalog = engine::GetService<engine::Catalog>(world);
+    if (!catalog) return Fail(step, "no catalog");
+    catalog->LoadScene(a[0], engine::LoadSceneMode::Additive);
+    return true;
+  }
+  if (step.command == "release") {
+    world.Global<engine::Input>().MouseUp();
+    return true;
+  }
+  if (step.command == "tap" || step.command == "drag" || step.command == "flick" ||
+      step.command == "hold") {
     engine::SceneObject* object = world.FindObject(a[0]);
     if (!object) {
       if (TimedOut(step, kDefaultTimeout)) failure_ += "; no active object is named '" + a[0] + "'";
@@ -363,6 +376,10 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (step.command == "tap") {
       input.MouseDown(centre.xy());
       input.MouseUp();
+      return true;
+    }
+    if (step.command == "hold") {  // until a release step
+      input.MouseDown(centre.xy());
       return true;
     }
     double dx = 0, dy = 0;

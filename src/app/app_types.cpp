@@ -9,6 +9,7 @@
 #include "src/app/native_bridge.h"
 #include "src/app/native_bridge_data.h"
 #include "src/app/state_manager.h"
+#include "src/capture/capture_types.h"
 #include "src/carousel/carousel_types.h"
 #include "src/carousel/globe_types.h"
 #include "src/data/app_data.h"
@@ -103,6 +104,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   RegisterScreenTypes(registry);
   RegisterExperienceTypes(registry);
   RegisterLessonTypes(registry);
+  RegisterCaptureTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");
