@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "platform/platform_testing.h"
+
 namespace lumora::platform::testing {
 
 // A disk that is full after `bytes`, for this process while in scope: writes past the limit
