@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "src/experience/ar_helper.h"
 #include "src/ui/permissions.h"
 
 namespace lumora {
@@ -22,7 +23,11 @@ void DataManager::ManagedAwake() {
   } else {
     log().Error("DataManager: no preferences store; the user's progress is not kept");
   }
-  if (esData) esData->ClearSelected();
+  if (esData) {
+    esData->ClearSelected();
+    // The scene an experience downloads and starts follows the device's AR capability check.
+    esData->deviceSupportsAR = [&w = world()] { return ARHelper::Of(w).isARCapable; };
+  }
   localeManager = sceneObject().GetComponentInChildren<LocaleManager>(true);
   experiences = sceneObject().GetComponentInChildren<ExperienceDataManager>(true);
   if (experiences && !experiences->mergeIntoProgress) {

@@ -8,6 +8,7 @@
 #include "src/carousel/experience_carousel.h"
 #include "src/carousel/experience_carousel_item.h"
 #include "src/data/data_manager.h"
+#include "src/experience/ar_helper.h"
 #include "src/framework/managers.h"
 #include "support/fake_catalog.h"
 #include "tests/src/carousel/carousel_fixture.h"
@@ -99,6 +100,20 @@ TEST_F(ExperienceCarouselTest, ADescriptionThatFailsToLoadLeavesTheOtherCardsUsa
   rig->input->GoToItem(Card(1));
   runner.RunFrames(30);
   EXPECT_EQ(selection->Selected().Get(), nigeria);
+}
+
+TEST_F(ExperienceCarouselTest, TheSizeAskedForIsThatOfTheSceneTheARCheckPicks) {
+  catalog->AddScene("Experiences/NigeriaAR", "scenes/NigeriaAR", 7000);
+  nigeria->sceneAddress = "Experiences/NigeriaAR";
+  std::vector<std::int64_t> sizes;
+  selection->OnExperienceSizeLoaded().Add(
+      [&](std::int64_t size, engine::Ref<ExperienceItemData>) { sizes.push_back(size); });
+  for (const bool ar : {true, false}) {
+    ARHelper::Of(world).isARCapable = ar;
+    selection->SetSelected(nigeria);
+    runner.RunFrames(5);
+  }
+  EXPECT_THAT(sizes, ::testing::ElementsAre(7000, 5000));
 }
 
 TEST_F(ExperienceCarouselTest, TheOverlayIsFullToDownloadEmptyWhenCachedAndFollowsTheDownload) {
