@@ -3,7 +3,10 @@
 #include "engine/content/type_builder.h"
 
 #include "src/data/data_manager.h"
+#include "src/experience/ar_helper.h"
 #include "src/framework/managers.h"
+#include "src/framework/view_manager.h"
+#include "src/ui/permissions.h"
 
 namespace lumora {
 
@@ -22,7 +25,13 @@ void CarouselSceneController::Start() {
 }
 
 void CarouselSceneController::GoOn() {
-  // The filter permissions pop-over is offered here once permission requests exist.
+  // An AR device whose lenses cannot see or hear yet is offered the permissions first.
+  if (Managers::HasInitialised(world()) && ARHelper::Of(world()).isARCapable) {
+    DataManager* data = Managers::Data(world());
+    if (data && data->permissions && !data->permissions->HasFilterPermissions()) {
+      if (auto* view = Managers::Get<ViewManager>(world())) view->ShowPermissionsPopOver();
+    }
+  }
   if (stateMachine && startState) stateMachine->ChangeToState(startState.Get());
 }
 

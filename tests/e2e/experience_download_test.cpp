@@ -32,9 +32,14 @@ constexpr const char* kToCarousel =
     "wait-text ExperienceTitle Nigeria\n"
     "wait-visible DownloadButton\n";
 
-// Opened on Nigeria by the host's content id, the carousel comes up on its card.
+// Opened on Nigeria by the host's content id, the carousel comes up on its card. The onboarding
+// never asked for the camera and microphone, so the carousel offers them first.
 constexpr const char* kDeepLinked =
     "wait-state APP_CAROUSEL_STATE 20\n"
+    "wait-visible AllowButton\n"
+    "tap AllowButton\n"
+    "permission camera allow\n"
+    "permission microphone allow\n"
     "wait-text ExperienceTitle Nigeria\n"
     "wait-visible DownloadButton\n";
 
