@@ -21,6 +21,10 @@ void MediaPreviewPanel::Show(std::unique_ptr<engine::Texture> texture) {
 }
 
 void MediaPreviewPanel::SetPreviewImage(const std::string& path) {
+  if (videoPlayer) {
+    videoPlayer->Stop();
+    videoPlayer->targetImage = {};
+  }
   captureType = CaptureType::Image;
   currentUrl = path;
   engine::Ref<MediaPreviewPanel> self(this);
@@ -41,6 +45,12 @@ void MediaPreviewPanel::SetPreviewVideo(const std::string& path,
   captureType = CaptureType::Video;
   currentUrl = path;
   Show(std::move(poster));
+  if (!videoPlayer) return;
+  // The poster shows where the player cannot open the file.
+  videoPlayer->targetImage = image;
+  videoPlayer->isLooping = true;
+  videoPlayer->url = path;
+  videoPlayer->Play();
 }
 
 std::string MediaPreviewPanel::ShareImage() {
@@ -62,6 +72,7 @@ std::string MediaPreviewPanel::ShareImage() {
 void MediaPreviewPanel::Describe(engine::TypeBuilder<MediaPreviewPanel>& t) {
   t.field("experienceSelectedData", &MediaPreviewPanel::experienceSelectedData)
       .field("image", &MediaPreviewPanel::image)
+      .field("videoPlayer", &MediaPreviewPanel::videoPlayer)
       .method("ShareImage", &MediaPreviewPanel::ShareImage)
       .method("SaveImage", &MediaPreviewPanel::SaveImage);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/texture.h"
+#include "engine/services/video_player.h"
 #include "src/capture/capture_type.h"
 
 namespace lumora::engine {
@@ -27,6 +28,8 @@ class MediaPreviewPanel : public engine::Component {
 
   engine::Ref<ExperienceSelectedData> experienceSelectedData;
   engine::Ref<engine::RawImage> image;
+  // Plays a previewed video in a loop over its poster; without one the poster stays.
+  engine::Ref<engine::VideoPlayer> videoPlayer;
   std::string currentUrl;
   CaptureType captureType = CaptureType::Image;
 
