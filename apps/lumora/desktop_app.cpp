@@ -27,10 +27,14 @@
 #include "engine/render/render_system.h"
 #include "engine/services/ar_service.h"
 #include "engine/services/files.h"
+#include "engine/services/media_sharing.h"
+#include "engine/services/photo_writer.h"
 #include "engine/services/recorded_screen_sleep.h"
 #include "engine/services/service_pumps.h"
 #include "platform/ar/simulated_ar.h"
 #include "platform/audio/sndfile_audio_decoder.h"
+#include "platform/capture/desktop_media_sharing.h"
+#include "platform/capture/png_photo_writer.h"
 #include "platform/catalog/bundle_catalog.h"
 #include "platform/catalog/catalog_content_loaders.h"
 #include "platform/catalog/web_fetcher.h"
@@ -44,6 +48,8 @@
 #include "platform/permissions/simulated_permissions.h"
 #include "platform/prefs/sqlite_preferences.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/video/ffmpeg_video_decoding.h"
+#include "platform/video/ffmpeg_video_recorder.h"
 #include "platform/web/curl_web_requests.h"
 #include "platform/web/network_settings.h"
 #include "src/app/app_types.h"
@@ -149,6 +155,26 @@ bool DesktopApp::Start(std::string& error) {
                                                std::make_shared<platform::SndfileAudioDecoder>());
   engine::ProvideService<engine::ModelDecoder>(w, std::make_shared<platform::GltfModelDecoder>());
   face_ = platform::SimulatedFaceTracking::Attach(w);
+  engine::ProvideService<engine::VideoDecoding>(w,
+                                                std::make_shared<platform::FfmpegVideoDecoding>());
+
+  // Captures: videos encode into the data folder, the gallery is an album folder of pictures.
+  recorder_ = std::make_shared<platform::FfmpegVideoRecorder>(dataDir / "recordings");
+  engine::ProvideService<engine::VideoRecorder>(w, recorder_);
+  engine::PumpVideoRecorder(w, *recorder_);
+  if (options_.headless) {
+    // As with downloads: while a video is being written, frames wait a little for it.
+    w.AddFrameHook(engine::FrameStage::Poll, [recorder = recorder_.get()] {
+      if (recorder->finishing()) recorder->WaitForFinished(std::chrono::milliseconds(2));
+    });
+  }
+  engine::ProvideService<engine::PhotoWriter>(w, std::make_shared<platform::PngPhotoWriter>());
+  // Pictures fetched by URL (a capture's preview, the web gallery) decode through libpng.
+  engine::ProvideService<engine::BitmapDecoder>(w, std::make_shared<platform::PngBitmapDecoder>());
+  sharing_ = std::make_shared<platform::DesktopMediaSharing>(
+      options_.picturesDir.empty() ? platform::UserPicturesFolder() : options_.picturesDir);
+  engine::ProvideService<engine::GallerySaver>(w, sharing_);
+  engine::ProvideService<engine::ShareSheet>(w, sharing_);
 
   permissions_ = std::make_shared<platform::SimulatedPermissions>();
   if (!ApplyPermissionSettings(settings, *permissions_, error)) return false;
@@ -191,6 +217,7 @@ bool DesktopApp::Start(std::string& error) {
   registry_ = std::make_shared<engine::TypeRegistry>();
   engine::RegisterEngineTypes(*registry_);
   RegisterAppTypes(*registry_);
+  engine::AddBuiltinMeshes(w);  // content names the primitives as "builtin/Sphere", ...
   engine::EnableMessages(w, registry_);
   auto packagedContent = std::make_shared<engine::PackagedContent>(packaged, registry_);
   w.AddSceneProvider(std::make_shared<engine::FileSceneProvider>(packagedContent));

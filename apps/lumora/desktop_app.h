@@ -19,6 +19,8 @@ class CatalogContentLoaders;
 class CurlWebRequests;
 class SimulatedAR;
 class SimulatedFaceTracking;
+class DesktopMediaSharing;
+class FfmpegVideoRecorder;
 class SimulatedPermissions;
 }  // namespace lumora::platform
 
@@ -71,6 +73,8 @@ class DesktopApp final : public engine::Application {
   std::shared_ptr<platform::SimulatedPermissions> permissions_;
   std::shared_ptr<platform::SimulatedAR> ar_;
   std::shared_ptr<platform::SimulatedFaceTracking> face_;
+  std::shared_ptr<platform::FfmpegVideoRecorder> recorder_;
+  std::shared_ptr<platform::DesktopMediaSharing> sharing_;
   std::shared_ptr<platform::BundleCatalog> catalog_;
   std::shared_ptr<platform::CatalogContentLoaders> loaders_;
   std::shared_ptr<engine::TypeRegistry> registry_;

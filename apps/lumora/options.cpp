@@ -37,6 +37,8 @@ module's bridge. Logs go to stderr.
   --settings FILE      deployment settings that override authored values (a JSON object,
                        see docs/settings-file.md)
   --screenshots DIR    where scripted screenshots go
+  --pictures-dir DIR   the gallery's pictures folder (captures are saved to DIR/lumora);
+                       default: the XDG pictures folder
   --help               this text
 )";
 }
@@ -64,12 +66,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (flag == "--content") {
       if (!value(options.content)) return false;
     } else if (flag == "--data-dir" || flag == "--script" || flag == "--settings" ||
-               flag == "--screenshots") {
+               flag == "--screenshots" || flag == "--pictures-dir") {
       if (!value(v)) return false;
-      (flag == "--data-dir"   ? options.dataDir
-       : flag == "--script"   ? options.script
-       : flag == "--settings" ? options.settings
-                              : options.screenshots) = v;
+      (flag == "--data-dir"       ? options.dataDir
+       : flag == "--script"       ? options.script
+       : flag == "--settings"     ? options.settings
+       : flag == "--pictures-dir" ? options.picturesDir
+                                  : options.screenshots) = v;
     } else if (flag == "--seconds" || flag == "--fixed-dt" || flag == "--frames") {
       double number = 0;
       if (!value(v)) return false;

@@ -22,6 +22,7 @@ struct Options {
   engine::LogLevel logLevel = engine::LogLevel::Info;
   std::filesystem::path settings;
   std::filesystem::path screenshots;
+  std::filesystem::path picturesDir;  // the gallery's pictures folder; empty: the user's
   bool help = false;
 };
 

@@ -8,6 +8,8 @@
 #include "apps/lumora/ar_script_steps.h"
 #include "apps/lumora/desktop_app.h"
 #include "engine/audio/audio_source.h"
+#include "engine/catalog/catalog.h"
+#include "engine/content/scene_template.h"
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/input/input.h"
@@ -21,6 +23,7 @@
 #include "platform/face/face_pose_command.h"
 #include "platform/image/png_codec.h"
 #include "platform/permissions/simulated_permissions.h"
+#include "src/framework/managers.h"
 #include "src/framework/state_machine.h"
 #include "src/ui/toast_utils.h"
 
@@ -61,7 +64,8 @@ constexpr CommandInfo kCommands[] = {
     {"wait-visible", 1, 2}, {"wait-file", 1, 2},    {"wait-quit", 0, 1},  {"screenshot", 1, 1},
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
     {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},  {"face", 1, 2},
-    {"flick", 3, 3},        {"wait-text", 2, 3},    {"network", 1, 1},
+    {"flick", 3, 3},        {"wait-text", 2, 3},    {"network", 1, 1},    {"instantiate", 1, 2},
+    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -179,7 +183,8 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   const std::size_t timeoutAt = step.command == "wait-quit"   ? 1u
                                 : step.command == "wait-text" ? 3u
                                                               : 2u;
-  if ((waits && a.size() == timeoutAt) || (step.command == "permission" && a.size() == 3)) {
+  if ((waits && a.size() == timeoutAt) || (step.command == "permission" && a.size() == 3) ||
+      (step.command == "instantiate" && a.size() == 2)) {
     if (!Number(a.back(), timeout)) return Fail(step, "the timeout must be a number");
   }
 
@@ -287,6 +292,28 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     std::string why;
     return platform::PoseFace(app_.face(), a, why) || Fail(step, why);
   }
+  if (step.command == "instantiate") {
+    // An authored template from the catalog, built into the main scene (the registry's, which
+    // lives for the whole run) as content would build it.
+    auto* catalog = engine::GetService<engine::Catalog>(world);
+    if (!catalog) return Fail(step, "no catalog to load " + a[0] + " from");
+    if (!pendingTemplate_) pendingTemplate_ = catalog->LoadAsset(a[0]);
+    if (!pendingTemplate_->isDone()) {
+      if (TimedOut(step, timeout)) {
+        failure_ += "; the template " + a[0] + " did not load";
+        pendingTemplate_.reset();
+      }
+      return false;
+    }
+    auto loaded = std::move(pendingTemplate_);
+    auto* source = dynamic_cast<engine::SceneTemplate*>(loaded->result.Get());
+    if (!loaded->succeeded() || !source)
+      return Fail(step, a[0] + " is not a loadable template: " + loaded->error());
+    Managers* registry = Managers::instance(world);
+    if (!registry) return Fail(step, "no main scene to build " + a[0] + " in");
+    engine::Instantiate(*source, registry->sceneObject().scene());
+    return true;
+  }
   if (step.command == "send") {
     app_.host().Queue({"NativeBridge", "OnNativeMessage", a[0]});
     return true;
@@ -310,7 +337,18 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     return true;
   }
   if ((step.command == "drag" || step.command == "flick") && gestureMoves_) return Gesture(step);
-  if (step.command == "tap" || step.command == "drag" || step.command == "flick") {
+  if (step.command == "load-scene") {  // an addressable scene over what is on screen
+    auto* catalog = engine::GetService<engine::Catalog>(world);
+    if (!catalog) return Fail(step, "no catalog");
+    catalog->LoadScene(a[0], engine::LoadSceneMode::Additive);
+    return true;
+  }
+  if (step.command == "release") {
+    world.Global<engine::Input>().MouseUp();
+    return true;
+  }
+  if (step.command == "tap" || step.command == "drag" || step.command == "flick" ||
+      step.command == "hold") {
     engine::SceneObject* object = world.FindObject(a[0]);
     if (!object) {
       if (TimedOut(step, kDefaultTimeout)) failure_ += "; no active object is named '" + a[0] + "'";
@@ -338,6 +376,10 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (step.command == "tap") {
       input.MouseDown(centre.xy());
       input.MouseUp();
+      return true;
+    }
+    if (step.command == "hold") {  // until a release step
+      input.MouseDown(centre.xy());
       return true;
     }
     double dx = 0, dy = 0;

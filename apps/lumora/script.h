@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalog/catalog.h"
 #include "engine/core/log.h"
 #include "engine/math/vector.h"
 
@@ -59,6 +60,7 @@ class ScriptRunner {
   std::vector<engine::LogEntry> log_;
   engine::Log::SinkId sink_ = 0;
   std::string failure_;
+  std::shared_ptr<engine::AssetOperation> pendingTemplate_;  // the `instantiate` step's load
 };
 
 }  // namespace lumora::desktop

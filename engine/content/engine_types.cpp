@@ -8,6 +8,7 @@
 #include "engine/effects/effect_types.h"
 #include "engine/physics/physics_types_registry.h"
 #include "engine/render/render_types.h"
+#include "engine/services/video_player.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -70,6 +71,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
   registry.Register<PhysicsRaycaster>("PhysicsRaycaster");
+  registry.Register<VideoPlayer>("VideoPlayer");
 }
 
 }  // namespace

@@ -11,6 +11,12 @@ void Texture::SetImage(Bitmap image) {
   ++version_;
 }
 
+Bitmap Texture::SwapImage(Bitmap image) {
+  std::swap(image_, image);
+  ++version_;
+  return image;
+}
+
 Rgba8 Texture::GetPixel(int x, int y) const {
   if (image_.empty()) return {};
   x = std::clamp(x, 0, width() - 1);

@@ -27,6 +27,9 @@ class Texture : public DataAsset {
 
   // Replaces the picture; the renderer picks it up at once.
   void SetImage(Bitmap image);
+  // The same, handing back the picture it had, so a source of many pictures (a video) can
+  // reuse its memory.
+  Bitmap SwapImage(Bitmap image);
   // Pixel edits in texture coordinates (y = 0 is the bottom row); seen after Apply().
   Rgba8 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Rgba8 color);

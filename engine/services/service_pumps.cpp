@@ -2,6 +2,7 @@
 
 #include "engine/services/device_permissions.h"
 #include "engine/services/host.h"
+#include "engine/services/video_recorder.h"
 #include "engine/services/web_requests.h"
 
 namespace lumora::engine {
@@ -18,6 +19,10 @@ World::HookId PumpHostMessages(World& world, Host& host) {
 
 World::HookId PumpPermissions(World& world, DevicePermissions& permissions) {
   return world.AddFrameHook(FrameStage::Poll, [&permissions] { permissions.Poll(); });
+}
+
+World::HookId PumpVideoRecorder(World& world, VideoRecorder& recorder) {
+  return world.AddFrameHook(FrameStage::Poll, [&recorder] { recorder.Poll(); });
 }
 
 }  // namespace lumora::engine

@@ -8,6 +8,7 @@ namespace lumora::engine {
 
 class DevicePermissions;
 class Host;
+class VideoRecorder;
 class WebRequests;
 
 // Hooks a platform service into the world's frame poll (step 2), so its completions and
@@ -20,5 +21,7 @@ World::HookId PumpWebRequests(World& world, WebRequests& web);
 World::HookId PumpHostMessages(World& world, Host& host);
 // Permission answers run their callbacks in the poll.
 World::HookId PumpPermissions(World& world, DevicePermissions& permissions);
+// Finished recordings report their files in the poll.
+World::HookId PumpVideoRecorder(World& world, VideoRecorder& recorder);
 
 }  // namespace lumora::engine

@@ -223,7 +223,18 @@ const GpuTexture* GlRenderer::Upload(const engine::Ref<engine::Texture>& texture
                                                          : TextureFilter::Linear,
         texture->wrapMode == engine::WrapMode::Repeat ? TextureWrap::Repeat : TextureWrap::Clamp,
         false};
-    entry.gpu = std::make_unique<GpuTexture>(texture->image(), options);
+    const engine::Bitmap& image = texture->image();
+    // A new picture of the same size and settings (a video's next frame) goes into the
+    // texture there is: making a new one each time costs several times the decoding.
+    const bool sameKind =
+        entry.gpu && entry.gpu->width() == image.width() && entry.gpu->height() == image.height() &&
+        entry.options.filter == options.filter && entry.options.wrap == options.wrap;
+    if (sameKind) {
+      entry.gpu->Replace(image, entry.scratch);
+    } else {
+      entry.gpu = std::make_unique<GpuTexture>(image, options);
+      entry.options = options;
+    }
   }
   return entry.gpu.get();
 }

@@ -75,6 +75,8 @@ class GlRenderer final : public engine::Renderer {
     engine::Ref<engine::Texture> texture;
     std::uint64_t version = 0;
     std::unique_ptr<GpuTexture> gpu;
+    TextureOptions options;
+    engine::Bitmap scratch;  // the flipped rows of the last same-size update
   };
   struct TargetEntry {
     engine::Ref<engine::RenderTexture> texture;

@@ -37,6 +37,12 @@ void GpuTexture::Update(int x, int y, int width, int height, const std::uint8_t*
   if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
+void GpuTexture::Replace(const engine::Bitmap& image, engine::Bitmap& scratch) {
+  scratch = image;
+  scratch.FlipVertically();
+  Update(0, 0, width_, height_, scratch.bytes());
+}
+
 void GpuTexture::Bind(int unit) const {
   glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
   glBindTexture(GL_TEXTURE_2D, texture_.get());

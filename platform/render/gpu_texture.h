@@ -28,6 +28,9 @@ class GpuTexture {
 
   // Replaces a region; rows of `rgba` run from y upwards in GL's bottom-up convention.
   void Update(int x, int y, int width, int height, const std::uint8_t* rgba);
+  // Replaces the whole picture with one of the same size. `scratch` keeps the flipped rows
+  // between calls, so a picture that changes every frame (a video) allocates nothing.
+  void Replace(const engine::Bitmap& image, engine::Bitmap& scratch);
   void Bind(int unit) const;
 
   GLuint id() const { return texture_.get(); }

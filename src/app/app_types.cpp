@@ -9,7 +9,9 @@
 #include "src/app/native_bridge.h"
 #include "src/app/native_bridge_data.h"
 #include "src/app/state_manager.h"
+#include "src/capture/capture_types.h"
 #include "src/carousel/carousel_types.h"
+#include "src/carousel/globe_types.h"
 #include "src/data/app_data.h"
 #include "src/data/athlete_hack.h"
 #include "src/data/data_manager.h"
@@ -21,6 +23,7 @@
 #include "src/data/user_counter.h"
 #include "src/experience/experience_types.h"
 #include "src/experience/face_types.h"
+#include "src/experience/lesson_types.h"
 #include "src/framework/framework_types.h"
 #include "src/framework/main_camera_and_light.h"
 #include "src/framework/trevik_button.h"
@@ -100,6 +103,8 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<GroupFader>("GroupFader");
   RegisterScreenTypes(registry);
   RegisterExperienceTypes(registry);
+  RegisterLessonTypes(registry);
+  RegisterCaptureTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");
@@ -146,6 +151,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<ExperienceItemDataLoader>("ExperienceItemDataLoader");
   registry.Register<Loaders>("Loaders");
   RegisterCarouselTypes(registry);
+  RegisterGlobeTypes(registry);
 }
 
 }  // namespace lumora

@@ -26,9 +26,13 @@ void ExperienceDeepLinker::InitDeepLinkWithAddress(const std::string& address) {
     return;
   }
   const engine::Ref<ExperienceDeepLinker> self(this);
-  data->LoadExperienceItem(record, [self](engine::CatalogOperation& handle) {
-    if (self) self->OnExperienceItemLoaded(handle);
-  });
+  data->LoadExperienceItem(
+      record, [self, fromGallery = fromGallery_](engine::CatalogOperation& handle) {
+        if (!self) return;
+        self->fromGallery_ = fromGallery;  // a late failure still knows where the link came from
+        self->OnExperienceItemLoaded(handle);
+        self->fromGallery_ = false;
+      });
 }
 
 void ExperienceDeepLinker::OnExperienceItemLoaded(engine::CatalogOperation& handle) {
@@ -56,9 +60,21 @@ void ExperienceDeepLinker::Select(const engine::Ref<ExperienceItemData>& item) {
   if (selection) selection->SetSelected(item);
 }
 
+void ExperienceDeepLinker::InitDeepLinkFromGallery(const std::string& address) {
+  fromGallery_ = true;
+  InitDeepLinkWithAddress(address);
+  fromGallery_ = false;
+}
+
 void ExperienceDeepLinker::ShowLandingInstead(const std::string& why) {
+  auto* appState = Managers::Get<StateManager>(world());
+  if (fromGallery_) {
+    log().Warning("Deep link from the gallery stays in the gallery: " + why);
+    if (appState) appState->EnterGallery();
+    return;
+  }
   log().Warning("Deep link shows the landing page: " + why);
-  if (auto* appState = Managers::Get<StateManager>(world())) appState->EnterLandingPage();
+  if (appState) appState->EnterLandingPage();
 }
 
 void ExperienceDeepLinker::Describe(engine::TypeBuilder<ExperienceDeepLinker>& t) {

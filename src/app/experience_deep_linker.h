@@ -24,6 +24,8 @@ class ExperienceDeepLinker : public engine::Component {
   engine::Ref<ExperienceSelectedData> experienceSelectedData;
 
   void InitDeepLinkWithAddress(const std::string& address);
+  // The same from the web gallery: when the experience cannot be opened, the gallery stays.
+  void InitDeepLinkFromGallery(const std::string& address);
   void OnExperienceItemLoaded(engine::CatalogOperation& handle);
   void DeepLinkToExperience();
   engine::Routine RoutineDeepLinkToExperience();
@@ -33,6 +35,7 @@ class ExperienceDeepLinker : public engine::Component {
  private:
   void Select(const engine::Ref<ExperienceItemData>& item);
   void ShowLandingInstead(const std::string& why);
+  bool fromGallery_ = false;
 };
 
 }  // namespace lumora

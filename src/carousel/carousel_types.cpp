@@ -9,7 +9,6 @@
 #include "src/carousel/experience_carousel.h"
 #include "src/carousel/experience_carousel_item.h"
 #include "src/carousel/experience_labels.h"
-#include "src/carousel/globe_spinner.h"
 #include "src/loading/addressable_sprite_loader.h"
 #include "src/loading/bundle_cache_action.h"
 #include "src/loading/download_prompt_view.h"
@@ -43,7 +42,6 @@ void RegisterCarouselTypes(engine::TypeRegistry& registry) {
   registry.Register<ExperienceLabelSize>("ExperienceLabelSize");
   registry.Register<ExperienceFlag>("ExperienceFlag");
   registry.Register<ExperienceHeader>("ExperienceHeader");
-  registry.Register<GlobeSpinner>("GlobeSpinner");
 
   registry.Register<AddressableSpriteLoader>("AddressableSpriteLoader");
   registry.Register<AddressableImage>("AddressableImage");

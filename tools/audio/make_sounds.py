@@ -3,16 +3,19 @@
 
 Writes content/catalog/audio/: tap.wav (a soft tick for buttons), chime.wav (a two-note bell
 for a finished download or an unlock) and music-loop.ogg (a 16-second loop of pad, bass and
-plucked arpeggio over C - Am - F - G that repeats without a seam). The outputs are committed;
-run this again only to change them:
+plucked arpeggio over C - Am - F - G that repeats without a seam), and for the landing globe
+globe-loop.wav (a 4-second airy hum that loops without a seam; its pitch follows the spin) and
+globe-show.wav (a rising shimmer as the globe comes in). The outputs are committed; run this
+again only to change them, naming the files to write (all of them without names):
 
-    /usr/bin/python3 tools/audio/make_sounds.py
+    /usr/bin/python3 tools/audio/make_sounds.py [globe-loop.wav ...]
 
 Needs python3-numpy, and ffmpeg with libvorbis for the Ogg file.
 """
 
 import pathlib
 import subprocess
+import sys
 import tempfile
 import wave
 
@@ -129,6 +132,44 @@ def music():
     return looped / np.max(np.abs(looped)) * 0.7
 
 
+def periodic_noise(n, low, high, rng):
+    """Noise of `n` samples between `low` and `high` Hz, made in the frequency domain so that
+    it wraps round without a seam."""
+    spectrum = np.fft.rfft(rng.standard_normal(n))
+    freqs = np.fft.rfftfreq(n, 1.0 / RATE)
+    spectrum[(freqs < low) | (freqs > high)] = 0
+    noise = np.fft.irfft(spectrum, n)
+    return noise / np.max(np.abs(noise))
+
+
+def globe_loop():
+    length = 4.0
+    n = int(length * RATE)
+    t = np.arange(n) / RATE
+    rng = np.random.default_rng(61)
+    # Every partial and swell completes whole cycles in the loop, so its end meets its start.
+    def cycles(freq):
+        return round(freq * length) / length
+
+    drone = np.zeros(n)
+    for freq, level in ((110.0, 0.5), (165.0, 0.3), (220.0, 0.22), (330.0, 0.1)):
+        drone += level * np.sin(2 * np.pi * cycles(freq) * t)
+    swell = 0.75 + 0.25 * np.sin(2 * np.pi * cycles(0.5) * t)
+    air = periodic_noise(n, 300.0, 2400.0, rng) * (0.8 + 0.2 * np.sin(2 * np.pi * cycles(1.0) * t))
+    return (drone * 0.22 * swell + air * 0.12) * 0.8
+
+
+def globe_show():
+    t = seconds(1.2)
+    rng = np.random.default_rng(62)
+    sweep = 2 * np.pi * np.cumsum(300.0 + 900.0 * (t / t[-1]) ** 2) / RATE
+    tone = np.sin(sweep) * 0.3 + np.sin(2 * sweep) * 0.12
+    air = periodic_noise(t.size, 1500.0, 6000.0, rng) * 0.2
+    envelope = np.minimum(1.0, t / 0.5) * np.clip((t[-1] - t) / 0.35, 0.0, 1.0)
+    sparkle = bell(midi(91), np.clip(t - 0.75, 0.0, None)) * (t > 0.75) * 0.35
+    return (tone + air) * envelope * 0.6 + sparkle
+
+
 def write_ogg(path, signal):
     with tempfile.TemporaryDirectory() as tmp:
         source = pathlib.Path(tmp) / "music.wav"
@@ -140,12 +181,19 @@ def write_ogg(path, signal):
             check=True)
 
 
+SOUNDS = {
+    "tap.wav": lambda path: write_wav(path, tap()),
+    "chime.wav": lambda path: write_wav(path, chime()),
+    "music-loop.ogg": lambda path: write_ogg(path, music()),
+    "globe-loop.wav": lambda path: write_wav(path, globe_loop()),
+    "globe-show.wav": lambda path: write_wav(path, globe_show()),
+}
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
-    write_wav(OUT / "tap.wav", tap())
-    write_wav(OUT / "chime.wav", chime())
-    write_ogg(OUT / "music-loop.ogg", music())
-    for name in ("tap.wav", "chime.wav", "music-loop.ogg"):
+    for name in sys.argv[1:] or SOUNDS:
+        SOUNDS[name](OUT / name)
         print(name, (OUT / name).stat().st_size, "bytes")
 
 

@@ -17,6 +17,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh.h"
 #include "engine/render/model_asset.h"
 #include "engine/render/sprite.h"
 #include "platform/audio/sndfile_audio_decoder.h"
@@ -258,11 +259,22 @@ void AddMedia(const BundleSpec& bundle, engine::World& world) {
   }
 }
 
+void AddBundleModels(const std::vector<BundleSpec>& bundles, const std::set<std::string>& reach,
+                     const engine::TypeRegistry& registry, engine::World& world,
+                     Problems& problems);
+
 }  // namespace
 
-void AddManifestMedia(const fs::path& src, engine::World& world) {
+void AddManifestMedia(const fs::path& src, const engine::TypeRegistry& registry,
+                      engine::World& world) {
   Problems ignored;  // the build reports them
-  for (const auto& bundle : ReadManifest(src, ignored)) AddMedia(bundle, world);
+  const std::vector<BundleSpec> bundles = ReadManifest(src, ignored);
+  std::set<std::string> all;
+  for (const auto& bundle : bundles) {
+    AddMedia(bundle, world);
+    all.insert(bundle.id);
+  }
+  AddBundleModels(bundles, all, registry, world, ignored);
 }
 
 namespace {
@@ -362,6 +374,7 @@ void CheckBundles(const fs::path& src, const std::vector<BundleSpec>& bundles, P
     std::set<std::string> reach;
     Closure(bundles, b.id, reach);
     engine::World world;
+    engine::AddBuiltinMeshes(world);
     engine::LoadAssets(packaged, registry, world.assets());
     std::vector<engine::ContentFile> assets;
     for (const auto& other : bundles) {

@@ -5,8 +5,9 @@
 #include <vector>
 
 namespace lumora::engine {
+class TypeRegistry;
 class World;
-}
+}  // namespace lumora::engine
 
 namespace lumora::content_tool {
 
@@ -17,9 +18,10 @@ namespace lumora::content_tool {
 // problem is returned. The same input always gives the same bytes.
 std::vector<std::string> Build(const std::filesystem::path& src, const std::filesystem::path& out);
 
-// Decodes the sounds that src/catalog/bundles.json names into `world`'s assets under their
-// keys, the way the app loads them, and adds stand-ins for its sprites, so content that refers
-// to a sound or a sprite can be checked.
-void AddManifestMedia(const std::filesystem::path& src, engine::World& world);
+// Decodes the sounds and models that src/catalog/bundles.json names into `world`'s assets under
+// their keys, the way the app loads them, and adds stand-ins for its sprites, so content that
+// refers to a sound, a model's part or a sprite can be checked.
+void AddManifestMedia(const std::filesystem::path& src, const engine::TypeRegistry& registry,
+                      engine::World& world);
 
 }  // namespace lumora::content_tool

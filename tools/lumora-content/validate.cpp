@@ -11,6 +11,7 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh.h"
 #include "engine/render/model_asset.h"
 #include "engine/render/shader.h"
 #include "platform/model/gltf_model_decoder.h"
@@ -80,6 +81,7 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
   engine::RegisterEngineTypes(registry);
   RegisterAppTypes(registry);
   engine::World world;
+  engine::AddBuiltinMeshes(world);
   engine::ProvideService<engine::ModelDecoder>(world,
                                                std::make_shared<platform::GltfModelDecoder>());
   std::vector<std::string> problems;
@@ -111,7 +113,7 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
     std::string error;
     if (!LoadModelFile(world, registry, root, name, error)) problems.push_back(error);
   }
-  AddManifestMedia(root, world);
+  AddManifestMedia(root, registry, world);
   for (auto& p : engine::LoadAssets(assets, registry, world.assets())) problems.push_back(p);
   CheckShaders(assets, world.assets(), problems);
   for (const auto& file : scenes) {

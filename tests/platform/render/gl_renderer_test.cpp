@@ -224,6 +224,32 @@ TEST_F(GlRendererTest, MaterialAndTextureChangesShowInTheNextFrame) {
   EXPECT_EQ(Screen().At(32, 24), (Rgba8{0, 128, 0, 255}));
 }
 
+TEST_F(GlRendererTest, ANewPictureOfTheSameSizeReplacesTheOldOneTheRightWayUp) {
+  AddCamera({0, 0, -1.5f}, {0, 0, 0});
+  auto& texture = world.assets().Create<engine::Texture>();
+  texture.filterMode = engine::FilterMode::Point;
+  const auto TwoRows = [](Rgba8 top, Rgba8 bottom) {
+    Bitmap image(1, 2);
+    image.At(0, 0) = top;
+    image.At(0, 1) = bottom;
+    return image;
+  };
+  texture.SetImage(TwoRows({255, 0, 0, 255}, {0, 0, 255, 255}));
+  Material& material = AddMaterial("Unlit", Color::White());
+  material.SetMainTexture(&texture);
+  AddMesh(PrimitiveType::Quad, {0, 0, 0}, &material, {4, 4, 1});
+  runner.RunFrame();
+  EXPECT_EQ(Screen().At(32, 5), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(Screen().At(32, 42), (Rgba8{0, 0, 255, 255}));
+  for (int frame = 0; frame < 2; ++frame) {  // a video's pictures, one after another
+    const std::uint8_t v = frame == 0 ? 255 : 128;
+    texture.SetImage(TwoRows({0, v, 0, 255}, {v, v, 0, 255}));
+    runner.RunFrame();
+    EXPECT_EQ(Screen().At(32, 5), (Rgba8{0, v, 0, 255}));
+    EXPECT_EQ(Screen().At(32, 42), (Rgba8{v, v, 0, 255}));
+  }
+}
+
 TEST_F(GlRendererTest, RenderTextureShowsOnAMaterialInTheSameFrame) {
   auto& feed = world.assets().Create<engine::RenderTexture>("Feed");
   feed.SetSize(8, 8);

@@ -19,7 +19,7 @@ using engine::LogLevel;
 using engine::SceneObject;
 using Locales = LocaleManager::Locales;
 
-constexpr const char* kCopy = R"({"data":{
+constexpr const char* kLocaleCopy = R"({"data":{
   "GREETING":{"en":"Hello","ja":"こんにちは","fr":"Bonjour","es":"Hola","ko":"안녕하세요",
               "zh":"你好","hi":"नमस्ते"},
   "EN_ONLY":{"en":"Only English"}
@@ -36,7 +36,7 @@ class LocalisationTest : public ::testing::Test {
     locale->chineseFontAsset = &world.assets().Create<Font>("zh-font");
     locale->japaneseFontAsset = &world.assets().Create<Font>("ja-font");
     locale->koreanFontAsset = &world.assets().Create<Font>("ko-font");
-    locale->SetData(kCopy);
+    locale->SetData(kLocaleCopy);
   }
 
   // A UI text carrying `font`, with a LocalisedText for `key` added after it.

@@ -1,0 +1,240 @@
+#include "engine/services/video_player.h"
+
+#include <cstdio>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/type_builder.h"
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/services/files.h"
+#include "engine/services/web_requests.h"
+#include "engine/ui/graphic.h"
+
+namespace lumora::engine {
+namespace {
+
+bool IsWebAddress(const std::string& url) {
+  return url.starts_with("http://") || url.starts_with("https://");
+}
+
+std::filesystem::path LocalPath(const std::string& url) {
+  constexpr std::string_view kFile = "file://";
+  return url.starts_with(kFile) ? url.substr(kFile.size()) : url;
+}
+
+// A stable name for a cached address: its FNV-1a hash, and the extension of its last segment
+// when that is a plain one (the decoder guesses formats from it too).
+std::string CacheName(const std::string& address) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : address) hash = (hash ^ c) * 1099511628211ull;
+  char name[17];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+  std::string extension;
+  const auto dot = address.find_last_of("./");
+  if (dot != std::string::npos && address[dot] == '.') {
+    extension = address.substr(dot);
+    const bool plain =
+        extension.size() <= 6 &&
+        extension.find_first_not_of(".abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
+    if (!plain) extension.clear();
+  }
+  return name + extension;
+}
+
+}  // namespace
+
+void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& t) {
+  t.field("url", &VideoPlayer::url)
+      .field("playOnAwake", &VideoPlayer::playOnAwake)
+      .field("isLooping", &VideoPlayer::isLooping)
+      .field("targetImage", &VideoPlayer::targetImage)
+      .field("audioSource", &VideoPlayer::audioSource)
+      .method("Prepare", &VideoPlayer::Prepare)
+      .method("Play", &VideoPlayer::Play)
+      .method("Pause", &VideoPlayer::Pause)
+      .method("Stop", &VideoPlayer::Stop);
+}
+
+std::filesystem::path VideoPlayer::CachePathFor(const std::string& webAddress) const {
+  auto* files = GetService<FileSystem>(world());
+  if (!files) return {};
+  return files->persistentDataPath() / "video-cache" / CacheName(webAddress);
+}
+
+void VideoPlayer::Awake() {
+  if (playOnAwake) playRequested_ = true;
+}
+
+void VideoPlayer::OnEnable() {
+  poll_ = world().AddFrameHook(FrameStage::Poll, [this] { Step(); });
+  if (playRequested_ && !url.empty()) Play();
+}
+
+void VideoPlayer::OnDisable() {
+  world().RemoveFrameHook(poll_);
+  Stop();
+}
+
+void VideoPlayer::OnDestroy() { Release(); }
+
+void VideoPlayer::Prepare() {
+  if (url == preparing_ && (stream_ || download_)) return;
+  Release();
+  preparing_ = url;
+  if (url.empty()) return Fail("no video to play: the URL is empty");
+  if (!IsWebAddress(url)) return Open(LocalPath(url));
+  const std::filesystem::path cached = CachePathFor(url);
+  if (cached.empty()) return Fail("no file system to cache " + url + " in");
+  auto* files = GetService<FileSystem>(world());
+  if (files->Exists(cached)) return Open(cached);
+  Download(url, cached);
+}
+
+void VideoPlayer::Download(const std::string& address, const std::filesystem::path& cached) {
+  auto* web = GetService<WebRequests>(world());
+  if (!web) return Fail("no web requests to fetch " + address + " with");
+  download_ = web->Get(address);
+  Ref<VideoPlayer> self(this);
+  download_->OnCompleted([self, request = download_, cached](WebRequest& done) {
+    if (!self || self->download_ != request) return;
+    self->download_.reset();
+    if (!done.succeeded()) {
+      const std::string why =
+          done.isHttpError() ? "HTTP " + std::to_string(done.responseCode()) : done.error();
+      return self->Fail("cannot download " + done.url() + ": " + why);
+    }
+    auto* files = GetService<FileSystem>(self->world());
+    std::string error;
+    if (!files || !files->WriteAtomically(cached, done.body(), error))
+      return self->Fail("cannot cache " + done.url() + ": " + error);
+    self->Open(cached);
+  });
+}
+
+void VideoPlayer::Open(const std::filesystem::path& path) {
+  auto* decoding = GetService<VideoDecoding>(world());
+  if (!decoding) return Fail("no video decoder to open " + path.string() + " with");
+  std::string error;
+  stream_ = decoding->Open(path, error);
+  if (!stream_) return Fail(path.string() + ": " + error);
+  const VideoInfo& info = stream_->info();
+  texture_ = std::make_unique<Texture>(Bitmap(info.width, info.height, Rgba8{0, 0, 0, 255}));
+  if (targetImage) targetImage->texture = texture_.get();
+  if (audioSource && stream_->audio()) audioSource->clip = stream_->audio().get();
+  prepareCompleted.Raise();
+  if (playRequested_ && stream_) BeginPlaying();
+}
+
+void VideoPlayer::Fail(const std::string& why) {
+  Release();
+  log().Error("Video: " + why);
+  errorReceived.Raise(why);
+}
+
+void VideoPlayer::Release() {
+  playing_ = false;
+  download_.reset();
+  if (stream_ && audioSource && stream_->audio() &&
+      audioSource->clip.Get() == stream_->audio().get())
+    audioSource->clip = nullptr;
+  if (targetImage && texture_ && targetImage->texture.Get() == texture_.get())
+    targetImage->texture = nullptr;
+  stream_.reset();
+  texture_.reset();
+  preparing_.clear();
+  time_ = 0.0;
+  frame_ = -1;
+}
+
+void VideoPlayer::Play() {
+  playRequested_ = true;
+  if (!isActiveAndEnabled()) return;
+  if (!stream_ || url != preparing_) {
+    Prepare();
+    return;
+  }
+  BeginPlaying();
+}
+
+void VideoPlayer::BeginPlaying() {
+  if (playing_) return;
+  if (frame_ < 0) {
+    VideoFrame first;
+    if (!TakeFrame(first)) return;
+    frame_ = first.index;
+    texture_->SetImage(std::move(first.image));
+    time_ = 0.0;
+    playing_ = true;
+    RestartAudio();
+    started.Raise();
+    return;
+  }
+  playing_ = true;
+  if (audioSource && stream_->audio()) audioSource->UnPause();
+}
+
+void VideoPlayer::Pause() {
+  playRequested_ = false;
+  playing_ = false;
+  if (audioSource && stream_ && stream_->audio()) audioSource->Pause();
+}
+
+void VideoPlayer::Stop() {
+  playRequested_ = false;
+  playing_ = false;
+  time_ = 0.0;
+  if (frame_ >= 0 && stream_) stream_->Rewind();
+  frame_ = -1;
+  if (audioSource && stream_ && stream_->audio()) audioSource->Stop();
+}
+
+bool VideoPlayer::TakeFrame(VideoFrame& into) {
+  std::optional<VideoFrame> next = stream_->NextFrame();
+  if (!next) {
+    Fail(preparing_ + ": " + stream_->error());
+    return false;
+  }
+  into = std::move(*next);
+  return true;
+}
+
+void VideoPlayer::RestartAudio() {
+  if (!audioSource || !stream_ || !stream_->audio()) return;
+  audioSource->Stop();
+  audioSource->Play();
+}
+
+void VideoPlayer::Step() {
+  if (!playing_ || !stream_) return;
+  time_ += world().time().deltaTime;
+  const double rate = stream_->info().frameRate;
+  // A little slack keeps a picture that is due at exactly this frame's time from slipping to
+  // the next frame through rounding.
+  constexpr double kSlack = 1e-6;
+  std::optional<VideoFrame> latest;
+  while ((frame_ + 1) / rate <= time_ + kSlack) {
+    VideoFrame next;
+    if (!TakeFrame(next)) return;
+    if (next.index == 0) {
+      time_ -= (frame_ + 1) / rate;
+      if (!isLooping) {
+        if (latest && texture_) texture_->SetImage(std::move(latest->image));
+        Stop();
+        loopPointReached.Raise();
+        return;
+      }
+      frame_ = 0;
+      latest = std::move(next);
+      RestartAudio();
+      loopPointReached.Raise();
+      if (!playing_ || !stream_) return;
+      continue;
+    }
+    frame_ = next.index;
+    latest = std::move(next);
+  }
+  if (latest && texture_) stream_->Recycle(texture_->SwapImage(std::move(latest->image)));
+}
+
+}  // namespace lumora::engine

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace lumora::engine {
+class TypeRegistry;
+}
+
+namespace lumora {
+
+// The intro video and lesson slideshow components.
+void RegisterLessonTypes(engine::TypeRegistry& registry);
+
+}  // namespace lumora
