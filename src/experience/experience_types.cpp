@@ -10,6 +10,7 @@
 #include "src/experience/experience_unlock_reward_button.h"
 #include "src/experience/placement_helper.h"
 #include "src/experience/placement_ring_mesh.h"
+#include "src/experience/test_experience_controller.h"
 
 namespace lumora {
 
@@ -23,6 +24,7 @@ void RegisterExperienceTypes(engine::TypeRegistry& registry) {
   registry.Register<ExperienceUnlockRewardButton>("ExperienceUnlockRewardButton");
   registry.Register<PlacementHelper>("PlacementHelper");
   registry.Register<PlacementRingMesh>("PlacementRingMesh");
+  registry.Register<TestExperienceController>("TestExperienceController");
 }
 
 }  // namespace lumora
