@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "src/app/standalone_helper.h"
+#include "src/capture/camera_record_button.h"
 #include "src/capture/record_button_events.h"
 #include "src/data/data_manager.h"
 #include "src/data/user_data.h"

@@ -18,6 +18,7 @@ class SceneTemplate;
 
 namespace lumora {
 
+class CameraRecordButton;
 class ExperienceEffectBase;
 class FaceController;
 class FaceMeshController;
@@ -38,7 +39,7 @@ class ExperienceControllerBase : public engine::Component {
   engine::Ref<State> lensState;
   engine::Ref<ExperienceItemData> experienceItemData;
   // The lens's record button, for subclasses that point it at their camera.
-  engine::Ref<engine::Component> cameraRecordButton;
+  engine::Ref<CameraRecordButton> cameraRecordButton;
   engine::Ref<engine::SceneTemplate> arPlaneTemplate;
   engine::Ref<ExperienceEffectBase> effectBase;
   engine::Ref<FaceController> faceController;

@@ -6,9 +6,11 @@
 #include "engine/content/type_builder.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "src/capture/camera_record_button.h"
 #include "src/experience/door_placement_preview.h"
 #include "src/experience/experience_effect_base.h"
 #include "src/experience/experience_unlock_reward_button.h"
+#include "src/experience/face_tracking_adapter.h"
 #include "src/experience/insight_continue_button.h"
 #include "src/experience/insight_slide_show.h"
 #include "src/experience/placement_helper.h"
@@ -69,6 +71,13 @@ void TestExperienceController::StartLens() {
 
 void TestExperienceController::OnEffectBaseAvailable(ExperienceEffectBase* arrived) {
   ExperienceControllerBase::OnEffectBaseAvailable(arrived);
+  // Capture films what the AR scene's camera sees: the room's or the face's.
+  if (arrived && cameraRecordButton) {
+    engine::Camera* camera = nullptr;
+    if (arrived->faceAdapter) camera = arrived->faceAdapter->faceCamera.Get();
+    if (arrived->sessionOrigin) camera = arrived->sessionOrigin->camera.Get();
+    if (camera) cameraRecordButton->SetTargetCamera(camera, false);
+  }
   const bool inLesson = stateMachine && stateMachine->IsCurrentState(lessonState.Get());
   if (!arrived || arrived->Type() != ExperienceType::PlaneTracker || !inLesson) return;
   if (activePlacement || !placement || !previewTemplate || !arrived->sessionOrigin) return;

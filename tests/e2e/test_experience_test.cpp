@@ -45,6 +45,7 @@ TEST(TestExperienceTest, IntroChallengeRewardAndLensWithHeartbeats) {
                         "wait-visible RewardButton\n"
                         "tap RewardButton\n"
                         "wait-state TEST_LENS_STATE\n"
+                        "wait-visible RecordButton\n"
                         "wait 31\n"
                         "expect-state TEST_LENS_STATE\n",
                         {"--language", "en", "--content-id", "NigeriaData", "--fixed-dt", "0.1"});
