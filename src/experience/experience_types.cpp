@@ -5,8 +5,12 @@
 #include "src/experience/ar_detection_helper.h"
 #include "src/experience/auto_hide_if_no_ar.h"
 #include "src/experience/door_placement_preview.h"
+#include "src/experience/experience_controller.h"
+#include "src/experience/experience_effect_base.h"
+#include "src/experience/experience_unlock_reward_button.h"
 #include "src/experience/placement_helper.h"
 #include "src/experience/placement_ring_mesh.h"
+#include "src/experience/test_experience_controller.h"
 
 namespace lumora {
 
@@ -14,8 +18,13 @@ void RegisterExperienceTypes(engine::TypeRegistry& registry) {
   registry.Register<ARDetectionHelper>("ARDetectionHelper");
   registry.Register<AutoHideIfNoAR>("AutoHideIfNoAR");
   registry.Register<DoorPlacementPreview>("DoorPlacementPreview");
+  registry.Register<ExperienceControllerBase>("ExperienceControllerBase");
+  registry.Register<ExperienceController>("ExperienceController");
+  registry.Register<ExperienceEffectBase>("ExperienceEffectBase");
+  registry.Register<ExperienceUnlockRewardButton>("ExperienceUnlockRewardButton");
   registry.Register<PlacementHelper>("PlacementHelper");
   registry.Register<PlacementRingMesh>("PlacementRingMesh");
+  registry.Register<TestExperienceController>("TestExperienceController");
 }
 
 }  // namespace lumora
