@@ -25,6 +25,11 @@ TEST(TestExperienceTest, IntroChallengeRewardAndLensWithHeartbeats) {
   const std::string data = NewDataDir();
   auto run = RunSession(data,
                         "wait-state APP_CAROUSEL_STATE 20\n"
+                        // A deep link skips the onboarding: the carousel asks for access.
+                        "wait-visible AllowButton\n"
+                        "tap AllowButton\n"
+                        "permission camera allow\n"
+                        "permission microphone allow\n"
                         "wait-text ExperienceTitle Nigeria\n"
                         "load-scene Experiences/Test\n"
                         "wait-object TestExperience 20\n"
