@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 extern char** environ;
 
@@ -80,9 +84,35 @@ ProcessResult RunLumora(const std::vector<std::string>& args, const std::string&
   return result;
 }
 
+namespace {
+
+// The folders this test program made, removed when it ends (a run makes hundreds of them, with
+// whole data folders inside); LUMORA_KEEP_TEST_FILES=1 keeps them for a look after a failure.
+class TempFolders {
+ public:
+  ~TempFolders() {
+    const char* keep = std::getenv("LUMORA_KEEP_TEST_FILES");
+    if (keep && std::string_view(keep) == "1") return;
+    std::error_code ignored;
+    for (const auto& dir : made_) std::filesystem::remove_all(dir, ignored);
+  }
+  void Add(std::filesystem::path dir) { made_.push_back(std::move(dir)); }
+
+ private:
+  std::vector<std::filesystem::path> made_;
+};
+
+TempFolders& Made() {
+  static TempFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 std::string WriteTempFile(const std::string& name, const std::string& text) {
   char pattern[] = "/tmp/lumora-e2e-XXXXXX";
   const std::filesystem::path dir = mkdtemp(pattern);
+  Made().Add(dir);
   std::ofstream(dir / name) << text;
   return (dir / name).string();
 }

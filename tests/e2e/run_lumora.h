@@ -17,7 +17,8 @@ struct ProcessResult {
 ProcessResult RunLumora(const std::vector<std::string>& args, const std::string& input = "",
                         int timeoutSeconds = 60);
 
-// A script file with this text, in a fresh temporary folder; removed with the folder.
+// A script file with this text, in a fresh temporary folder; the folder and what runs put in
+// it are removed when the test program ends.
 std::string WriteTempFile(const std::string& name, const std::string& text);
 
 // A fresh data folder: a first launch.
