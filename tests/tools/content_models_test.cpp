@@ -6,7 +6,7 @@
 
 #include "../platform/model/gltf_fixture.h"
 #include "../platform/temp_dir.h"
-#include "tools/lumora-content/inspect.h"
+#include "tools/lumora-content/model_summary.h"
 #include "tools/lumora-content/validate.h"
 
 namespace lumora::content_tool {

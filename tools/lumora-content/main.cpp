@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tools/lumora-content/build.h"
-#include "tools/lumora-content/inspect.h"
+#include "tools/lumora-content/model_summary.h"
 #include "tools/lumora-content/serve.h"
 #include "tools/lumora-content/validate.h"
 

@@ -1,4 +1,4 @@
-#include "tools/lumora-content/inspect.h"
+#include "tools/lumora-content/model_summary.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
