@@ -23,7 +23,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_ui_art import (  # noqa: E402  (the shared canvas lives beside this file)
-    WHITE, Canvas, circle, intersect, mix, ring, rounded_box, segment, subtract, triangle, union)
+    WHITE, Canvas, circle, draw, intersect, mix, ring, rounded_box, segment, subtract, triangle,
+    union)
 
 # ---------------------------------------------------------------- palette
 GREEN = (0, 135, 81)  # the flag's green
@@ -223,15 +224,5 @@ PICTURES = {
 }
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "content/catalog/experiences/nigeria/ui"
-    only = sys.argv[2:]
-    for name, make in PICTURES.items():
-        if only and name not in only:
-            continue
-        make().save(os.path.join(out, name))
-        print(name)
-
-
 if __name__ == "__main__":
-    main()
+    draw(PICTURES, "content/catalog/experiences/nigeria/ui")
