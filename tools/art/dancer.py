@@ -130,7 +130,7 @@ def finish(obj, material, bone, uv_scale=1.0):
     return obj
 
 
-def sphere(material, bone, location, scale, rotation=(0, 0, 0), segments=16, uv_scale=1.0):
+def sphere(material, bone, location, scale, rotation=(0, 0, 0), segments=14, uv_scale=1.0):
     bpy.ops.mesh.primitive_uv_sphere_add(segments=segments, ring_count=segments // 2,
                                          location=location, rotation=rotation)
     obj = bpy.context.active_object
@@ -222,37 +222,38 @@ def build_body():
     r = math.radians
     parts = [
         # Head and face.
-        sphere("Skin", "Head", (0, 0, 1.655), (0.12, 0.125, 0.135), segments=20),
+        sphere("Skin", "Head", (0, 0, 1.655), (0.12, 0.125, 0.135), segments=18),
         sphere("Skin", "Head", (0, -0.124, 1.635), (0.022, 0.018, 0.02), segments=8),
-        sphere("Lips", "Head", (0, -0.108, 1.593), (0.036, 0.012, 0.013), segments=10),
+        sphere("Lips", "Head", (0, -0.106, 1.592), (0.042, 0.014, 0.015), segments=10),
         ring("Gold", "Chest", (0, -0.012, 1.452), 0.072, 0.012, (1, 0.9, 1), (r(14), 0, 0)),
         tube("Skin", "Neck", (0, 0, 1.5), (0.045, 0.045, 0.06), segments=12),
         # The head wrap: a band over the brow, a full crown and a tall fan tied at the back.
-        ring("Fabric", "Head", (0, 0.01, 1.715), 0.118, 0.035, (1, 1.08, 1), (r(18), 0, 0)),
-        sphere("Fabric", "Head", (0, 0.03, 1.765), (0.138, 0.14, 0.085), uv_scale=2),
-        sphere("Fabric", "Head", (0, 0.07, 1.86), (0.205, 0.05, 0.105), (r(-28), 0, 0), uv_scale=2),
-        sphere("Fabric", "Head", (0.085, -0.04, 1.8), (0.06, 0.05, 0.05), segments=12),
+        ring("Sash", "Head", (0, 0.01, 1.715), 0.118, 0.035, (1, 1.08, 1), (r(18), 0, 0)),
+        sphere("Fabric", "Head", (0, 0.03, 1.765), (0.142, 0.145, 0.09), uv_scale=2),
+        sphere("Fabric", "Head", (0, 0.07, 1.89), (0.23, 0.055, 0.15), (r(-22), 0, 0), uv_scale=2),
+        sphere("Fabric", "Head", (0.13, 0.03, 1.85), (0.11, 0.05, 0.1), (r(-15), r(-35), 0)),
+        sphere("Fabric", "Head", (-0.13, 0.03, 1.85), (0.11, 0.05, 0.1), (r(-15), r(35), 0)),
         # Blouse, sash and flared skirt.
-        tube("Fabric", "Chest", (0, 0, 1.33), (0.165, 0.11, 0.12), segments=20, uv_scale=3),
-        tube("Fabric", "Spine", (0, 0, 1.16), (0.145, 0.095, 0.09), segments=20, uv_scale=3),
+        tube("Fabric", "Chest", (0, 0, 1.33), (0.165, 0.11, 0.12), segments=18, uv_scale=3),
+        tube("Fabric", "Spine", (0, 0, 1.16), (0.145, 0.095, 0.09), segments=18, uv_scale=3),
         ring("Sash", "Hips", (0, 0, 1.04), 0.15, 0.028, (1, 0.68, 1)),
         tube("Fabric", "Hips", (0, 0, 0.86), (0.27, 0.2, 0.17), segments=24, uv_scale=3,
              top=0.58),
     ]
     for side, sx in (("L", 1), ("R", -1)):
         parts += [
-            sphere("White", "Head", (0.043 * sx, -0.106, 1.668), (0.026, 0.014, 0.027), segments=10),
-            sphere("Dark", "Head", (0.043 * sx, -0.116, 1.664), (0.014, 0.008, 0.017), segments=8),
+            sphere("White", "Head", (0.045 * sx, -0.104, 1.668), (0.031, 0.016, 0.033), segments=10),
+            sphere("Dark", "Head", (0.045 * sx, -0.116, 1.663), (0.018, 0.008, 0.021), segments=8),
             box("Dark", "Head", (0.046 * sx, -0.114, 1.712), (0.026, 0.006, 0.006)),
             sphere("Skin", "Head", (0.12 * sx, 0, 1.65), (0.02, 0.032, 0.036), segments=8),
             sphere("Gold", "Head", (0.126 * sx, -0.004, 1.598), (0.018, 0.018, 0.018), segments=8),
             # Puffed sleeves over the shoulders; bare arms with a bangle.
             sphere("Fabric", f"Shoulder.{side}", (0.2 * sx, 0, 1.395), (0.08, 0.078, 0.075)),
-            tube("Skin", f"UpperArm.{side}", (0.22 * sx, 0, 1.27), (0.04, 0.04, 0.12), segments=10),
-            sphere("Skin", f"ForeArm.{side}", (0.231 * sx, 0, 1.14), (0.04, 0.04, 0.04), segments=10),
-            tube("Skin", f"ForeArm.{side}", (0.235 * sx, 0, 1.02), (0.036, 0.036, 0.115), segments=10),
-            ring("Gold", f"ForeArm.{side}", (0.238 * sx, 0, 0.935), 0.041, 0.011),
-            sphere("Skin", f"Hand.{side}", (0.24 * sx, -0.005, 0.86), (0.04, 0.03, 0.058), segments=12),
+            tube("Skin", f"UpperArm.{side}", (0.22 * sx, 0, 1.27), (0.046, 0.046, 0.12), segments=10),
+            sphere("Skin", f"ForeArm.{side}", (0.231 * sx, 0, 1.14), (0.045, 0.045, 0.045), segments=10),
+            tube("Skin", f"ForeArm.{side}", (0.235 * sx, 0, 1.02), (0.041, 0.041, 0.115), segments=10),
+            ring("Gold", f"ForeArm.{side}", (0.238 * sx, 0, 0.935), 0.046, 0.012),
+            sphere("Skin", f"Hand.{side}", (0.24 * sx, -0.005, 0.855), (0.046, 0.034, 0.062), segments=12),
             # Leggings with round knees, and shoes.
             tube("Leggings", f"Thigh.{side}", (0.095 * sx, 0, 0.73), (0.066, 0.066, 0.21), segments=12),
             sphere("Leggings", f"Shin.{side}", (0.1 * sx, 0, 0.52), (0.06, 0.06, 0.06), segments=10),
@@ -465,7 +466,7 @@ def export(path):
         filepath=path, export_format="GLB", export_yup=True, export_apply=False,
         export_texcoords=True, export_normals=True, export_tangents=False, export_colors=True,
         export_materials="EXPORT", export_skins=True, export_animations=True,
-        export_nla_strips=True, export_force_sampling=True, export_def_bones=False,
+        export_nla_strips=True, export_force_sampling=False, export_def_bones=False,
         export_optimize_animation_size=True, export_current_frame=False,
         export_extras=False, export_cameras=False, export_lights=False)
 
