@@ -16,7 +16,9 @@ import os
 import sys
 
 import bpy
-from mathutils import Quaternion, Vector
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from figure_rig import X, Y, Z, bind, build_armature, key_pose, reset  # noqa: E402
 
 ARGS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 OUT_DIR = ARGS[0] if ARGS else "."
@@ -60,13 +62,6 @@ PALETTE = {
     "White": ((0.85, 0.85, 0.82), 0.4, 0.0),
     "Lips": ((0.30, 0.04, 0.05), 0.5, 0.0),
 }
-
-
-def reset():
-    bpy.ops.wm.read_factory_settings(use_empty=True)
-    scene = bpy.context.scene
-    scene.render.fps = FPS
-    scene.frame_start = 0
 
 
 def pattern_image():
@@ -177,45 +172,7 @@ def box(material, bone, location, scale):
     return finish(obj, material, bone)
 
 
-# Bones: name -> (head, tail, parent). Blender axes: x to the figure's left, -y its front, z up.
-BONES = [
-    ("Root", (0, 0, 0), (0, 0, 0.25), None),
-    ("Hips", (0, 0, 0.95), (0, 0, 1.08), "Root"),
-    ("Spine", (0, 0, 1.08), (0, 0, 1.25), "Hips"),
-    ("Chest", (0, 0, 1.25), (0, 0, 1.45), "Spine"),
-    ("Neck", (0, 0, 1.45), (0, 0, 1.54), "Chest"),
-    ("Head", (0, 0, 1.54), (0, 0, 1.82), "Neck"),
-]
-for side, sx in (("L", 1), ("R", -1)):
-    BONES += [
-        (f"Shoulder.{side}", (0.06 * sx, 0, 1.42), (0.19 * sx, 0, 1.42), "Chest"),
-        (f"UpperArm.{side}", (0.21 * sx, 0, 1.41), (0.23 * sx, 0, 1.14), f"Shoulder.{side}"),
-        (f"ForeArm.{side}", (0.23 * sx, 0, 1.14), (0.24 * sx, 0, 0.90), f"UpperArm.{side}"),
-        (f"Hand.{side}", (0.24 * sx, 0, 0.90), (0.24 * sx, 0, 0.80), f"ForeArm.{side}"),
-        (f"Thigh.{side}", (0.10 * sx, 0, 0.93), (0.10 * sx, 0, 0.52), "Hips"),
-        (f"Shin.{side}", (0.10 * sx, 0, 0.52), (0.10 * sx, 0, 0.10), f"Thigh.{side}"),
-        (f"Foot.{side}", (0.10 * sx, 0, 0.10), (0.10 * sx, -0.14, 0.04), f"Shin.{side}"),
-    ]
-THIGH, SHIN = 0.41, 0.42
-
-
-def build_armature():
-    bpy.ops.object.armature_add(location=(0, 0, 0))
-    arm = bpy.context.active_object
-    arm.name = NAME.replace("-", " ").title().replace(" ", "")
-    arm.data.name = "Skeleton"
-    bpy.ops.object.mode_set(mode="EDIT")
-    edit = arm.data.edit_bones
-    edit.remove(edit[0])
-    for name, head, tail, parent in BONES:
-        b = edit.new(name)
-        b.head, b.tail = Vector(head), Vector(tail)
-        b.roll = 0.0
-        if parent:
-            b.parent = edit[parent]
-            b.use_connect = False
-    bpy.ops.object.mode_set(mode="OBJECT")
-    return arm
+THIGH, SHIN = 0.41, 0.42  # bone lengths, see figure_rig.BONES
 
 
 def build_body():
@@ -281,51 +238,25 @@ def build_body():
     return body
 
 
-def bind(body, arm):
-    # Bound by the modifier only: a skinned mesh is a root node in glTF, where parents would
-    # not move it anyway.
-    mod = body.modifiers.new("Skeleton", "ARMATURE")
-    mod.object = arm
-
-
 # Rotations are given in the figure's axes. Signs, for a limb hanging down: -X swings it
 # forward, -Y towards the figure's left (+x), +Y towards its right; for an upright bone (spine,
 # head): +X leans it forward, +Y to the left, +Z turns the front to the left.
-X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
 
 
-def key_pose(arm, frame, pose):
-    """pose: bone -> [(axis, degrees)], plus 'lift' and 'shift' (metres) for the root."""
-    for pb in arm.pose.bones:
-        pb.rotation_mode = "QUATERNION"
-        q = Quaternion()
-        for axis, degrees in pose.get(pb.name, []):
-            q = Quaternion(Vector(axis), math.radians(degrees)) @ q
-        b = pb.bone.matrix_local.to_quaternion()
-        pb.rotation_quaternion = b.inverted() @ q @ b
-        pb.keyframe_insert("rotation_quaternion", frame=frame)
-        if pb.name == "Root":
-            # The root bone points up its local y; its local x is the figure's left.
-            pb.location = (pose.get("shift", 0.0), pose.get("lift", 0.0), 0)
-            pb.keyframe_insert("location", frame=frame)
-
-
-def knees(pose, bend, side="both", turn=0.0):
-    """Bends the knees by `bend` degrees, feet flat, and lowers the hips to keep them down."""
-    sides = ("L", "R") if side == "both" else (side,)
-    for s in sides:
+def knees(pose, bend):
+    """Bends both knees by `bend` degrees, feet flat, lowering the hips to keep them down."""
+    for s in ("L", "R"):
         pose.setdefault(f"Thigh.{s}", []).append((X, -bend * 0.55))
         pose.setdefault(f"Shin.{s}", []).append((X, bend))
         pose.setdefault(f"Foot.{s}", []).append((X, -bend * 0.45))
     a = math.radians(bend * 0.55)
     drop = THIGH * (1 - math.cos(a)) + SHIN * (1 - math.cos(a - math.radians(bend)))
-    if side == "both":
-        pose["lift"] = pose.get("lift", 0.0) - drop
+    pose["lift"] = pose.get("lift", 0.0) - drop
     return pose
 
 
-def wave(u, cycles, phase=0.0):
-    return math.cos(2 * math.pi * (u * cycles + phase))
+def wave(u, cycles):
+    return math.cos(2 * math.pi * u * cycles)
 
 
 def on_beat(u, beats):
@@ -538,10 +469,10 @@ def write_json(path, doc):
         f.write(dumps(doc) + "\n")
 
 
-reset()
+reset(FPS)
 for key in PALETTE:
     MATERIALS[key] = make_material(key)
-arm = build_armature()
+arm = build_armature(NAME.replace("-", " ").title().replace(" ", ""))
 body = build_body()
 bind(body, arm)
 for clip_name, (pose_at, beats) in CLIPS.items():
