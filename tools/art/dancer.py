@@ -181,12 +181,12 @@ def build_body():
         # Head and face.
         sphere("Skin", "Head", (0, 0, 1.655), (0.12, 0.125, 0.135), segments=18),
         sphere("Skin", "Head", (0, -0.124, 1.635), (0.022, 0.018, 0.02), segments=8),
-        sphere("Lips", "Head", (0, -0.106, 1.592), (0.042, 0.014, 0.015), segments=10),
+        sphere("Lips", "Head", (0, -0.107, 1.592), (0.045, 0.013, 0.012), segments=10),
         ring("Gold", "Chest", (0, -0.012, 1.452), 0.072, 0.012, (1, 0.9, 1), (r(14), 0, 0)),
         tube("Skin", "Neck", (0, 0, 1.5), (0.045, 0.045, 0.06), segments=12),
         # The head wrap: a band over the brow, a full crown and a tall fan tied at the back.
-        ring("Sash", "Head", (0, 0.01, 1.715), 0.118, 0.035, (1, 1.08, 1), (r(18), 0, 0)),
-        sphere("Fabric", "Head", (0, 0.03, 1.765), (0.142, 0.145, 0.09), uv_scale=2),
+        ring("Sash", "Head", (0, 0.012, 1.752), 0.108, 0.03, (1, 1.1, 1), (r(-6), 0, 0)),
+        sphere("Fabric", "Head", (0, 0.03, 1.795), (0.142, 0.145, 0.085), uv_scale=2),
         sphere("Fabric", "Head", (0, 0.07, 1.89), (0.23, 0.055, 0.15), (r(-22), 0, 0), uv_scale=2),
         sphere("Fabric", "Head", (0.13, 0.03, 1.85), (0.11, 0.05, 0.1), (r(-15), r(-35), 0)),
         sphere("Fabric", "Head", (-0.13, 0.03, 1.85), (0.11, 0.05, 0.1), (r(-15), r(35), 0)),
@@ -199,9 +199,9 @@ def build_body():
     ]
     for side, sx in (("L", 1), ("R", -1)):
         parts += [
-            sphere("White", "Head", (0.045 * sx, -0.104, 1.668), (0.031, 0.016, 0.033), segments=10),
-            sphere("Dark", "Head", (0.045 * sx, -0.116, 1.663), (0.018, 0.008, 0.021), segments=8),
-            box("Dark", "Head", (0.046 * sx, -0.114, 1.712), (0.026, 0.006, 0.006)),
+            sphere("White", "Head", (0.045 * sx, -0.111, 1.668), (0.03, 0.014, 0.033), segments=10),
+            sphere("Dark", "Head", (0.045 * sx, -0.122, 1.664), (0.017, 0.006, 0.02), segments=8),
+            box("Dark", "Head", (0.047 * sx, -0.113, 1.716), (0.026, 0.006, 0.006)),
             sphere("Skin", "Head", (0.12 * sx, 0, 1.65), (0.02, 0.032, 0.036), segments=8),
             sphere("Gold", "Head", (0.126 * sx, -0.004, 1.598), (0.018, 0.018, 0.018), segments=8),
             # Puffed sleeves over the shoulders; bare arms with a bangle.
