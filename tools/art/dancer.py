@@ -15,6 +15,7 @@ import math
 import os
 import sys
 
+import bmesh
 import bpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -160,6 +161,23 @@ def ring(material, bone, location, major, minor, scale=(1, 1, 1), rotation=(0, 0
     return finish(obj, material, bone)
 
 
+def smile(material, bone, location, width, thickness):
+    """The lower half of a thin ring standing in the figure's front plane."""
+    bpy.ops.mesh.primitive_torus_add(major_segments=24, minor_segments=6, major_radius=width,
+                                     minor_radius=thickness, location=location,
+                                     rotation=(math.radians(90), 0, 0))
+    obj = bpy.context.active_object
+    mesh = bmesh.new()
+    mesh.from_mesh(obj.data)
+    # Local z is the figure's front after the turn; local y its up.
+    bmesh.ops.delete(mesh, geom=[v for v in mesh.verts if v.co.y > -width * 0.25],
+                     context="VERTS")
+    mesh.to_mesh(obj.data)
+    mesh.free()
+    obj.scale = (1, 1, 0.6)
+    return finish(obj, material, bone)
+
+
 def box(material, bone, location, scale):
     bpy.ops.mesh.primitive_cube_add(location=location)
     obj = bpy.context.active_object
@@ -181,7 +199,7 @@ def build_body():
         # Head and face.
         sphere("Skin", "Head", (0, 0, 1.655), (0.12, 0.125, 0.135), segments=18),
         sphere("Skin", "Head", (0, -0.124, 1.635), (0.022, 0.018, 0.02), segments=8),
-        sphere("Lips", "Head", (0, -0.107, 1.592), (0.045, 0.013, 0.012), segments=10),
+        smile("Lips", "Head", (0, -0.112, 1.61), 0.04, 0.009),
         ring("Gold", "Chest", (0, -0.012, 1.452), 0.072, 0.012, (1, 0.9, 1), (r(14), 0, 0)),
         tube("Skin", "Neck", (0, 0, 1.5), (0.045, 0.045, 0.06), segments=12),
         # The head wrap: a band over the brow, a full crown and a tall fan tied at the back.
