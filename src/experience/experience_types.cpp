@@ -12,10 +12,10 @@
 #include "src/experience/experience_effect_base.h"
 #include "src/experience/experience_unlock_reward_button.h"
 #include "src/experience/generic_experience_controller.h"
+#include "src/experience/placement_experience_controller.h"
 #include "src/experience/placement_helper.h"
 #include "src/experience/placement_ring_mesh.h"
 #include "src/experience/ribbons_controller.h"
-#include "src/experience/test_experience_controller.h"
 
 namespace lumora {
 
@@ -36,10 +36,10 @@ void RegisterExperienceTypes(engine::TypeRegistry& registry) {
   registry.Register<ExperienceUnlockRewardButton>("ExperienceUnlockRewardButton");
   registry.Register<GenericExperienceController>("GenericExperienceController");
   registry.Register<ExperienceController2>("ExperienceController2");
+  registry.Register<PlacementExperienceController>("PlacementExperienceController");
   registry.Register<PlacementHelper>("PlacementHelper");
   registry.Register<PlacementRingMesh>("PlacementRingMesh");
   registry.Register<RibbonsController>("RibbonsController");
-  registry.Register<TestExperienceController>("TestExperienceController");
 }
 
 }  // namespace lumora
