@@ -74,6 +74,7 @@ void PlacementExperienceController::StartLesson() {
 void PlacementExperienceController::StartLens() {
   RemoveLesson();
   if (placement) placement->Dispose();
+  HideRewardButton();
   engine::SetActiveIfSet(lensContent, true);
   GenericExperienceController::StartLens();
 }
@@ -127,7 +128,13 @@ void PlacementExperienceController::Place() {
   }
 }
 
+void PlacementExperienceController::HideRewardButton() {
+  // A button without a hide animation would stay on screen after the reward.
+  if (rewardButton) rewardButton->sceneObject().SetActive(false);
+}
+
 void PlacementExperienceController::ClearChallenge() {
+  HideRewardButton();
   if (placement) placement->Dispose();
   if (activePlacement) world().Destroy(*activePlacement);
   activePlacement = nullptr;

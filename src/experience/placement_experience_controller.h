@@ -57,6 +57,7 @@ class PlacementExperienceController : public GenericExperienceController {
   void ShowLesson();
   void AimMarker();
   void ClearChallenge();
+  void HideRewardButton();
   void RemoveLesson();
 };
 
