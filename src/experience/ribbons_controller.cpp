@@ -14,7 +14,10 @@ void RibbonsController::StartStroke() {
                                     ? engine::Instantiate(*strokeTemplate, &sceneObject())
                                     : world().CreateObject("Stroke", &sceneObject());
   engine::LineRenderer* line = stroke.GetComponentInChildren<engine::LineRenderer>();
-  if (!line) line = &stroke.AddComponent<engine::LineRenderer>();
+  if (!line) {
+    line = &stroke.AddComponent<engine::LineRenderer>();
+    line->widthMultiplier = strokeWidth;
+  }
   line->useWorldSpace = true;
   line->SetPositionCount(0);
   currentStroke = line;
@@ -54,6 +57,7 @@ void RibbonsController::Describe(engine::TypeBuilder<RibbonsController>& t) {
       .field("strokeTemplate", &RibbonsController::strokeTemplate)
       .field("drawDistance", &RibbonsController::drawDistance)
       .field("minPointDistance", &RibbonsController::minPointDistance)
+      .field("strokeWidth", &RibbonsController::strokeWidth)
       .method("StartStroke", &RibbonsController::StartStroke)
       .method("EndStroke", &RibbonsController::EndStroke)
       .method("Clear", &RibbonsController::Clear);

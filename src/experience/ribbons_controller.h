@@ -23,6 +23,7 @@ class RibbonsController : public engine::Component {
   engine::Ref<engine::SceneTemplate> strokeTemplate;
   float drawDistance = 0.5f;
   float minPointDistance = 0.01f;
+  float strokeWidth = 0.015f;  // of a bare stroke; a template's line keeps its own style
 
   engine::Ref<engine::LineRenderer> currentStroke;
 
