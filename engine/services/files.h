@@ -24,6 +24,12 @@ class FileSystem {
   // leaves a partial file. Missing parent folders are created.
   virtual bool WriteAtomically(const std::filesystem::path& path, std::string_view bytes,
                                std::string& error) = 0;
+  // Deletes the file; true when it is gone afterwards (also when it never was). A file system
+  // that cannot delete says so.
+  virtual bool Remove(const std::filesystem::path& path, std::string& error) {
+    error = "this file system cannot remove " + path.string();
+    return false;
+  }
   // The whole file, or nullopt with the reason.
   virtual std::optional<std::string> ReadAll(const std::filesystem::path& path,
                                              std::string& error) const = 0;

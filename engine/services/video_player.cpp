@@ -87,7 +87,17 @@ void VideoPlayer::Prepare() {
   const std::filesystem::path cached = CachePathFor(url);
   if (cached.empty()) return Fail("no file system to cache " + url + " in");
   auto* files = GetService<FileSystem>(world());
-  if (files->Exists(cached)) return Open(cached);
+  if (files->Exists(cached)) {
+    std::string why;
+    if (OpenStream(cached, why)) return Opened();
+    // A cached copy that does not open (damaged on disk, or left by an older build) would
+    // fail every time: it is dropped and fetched again, once. A fresh copy that fails too is
+    // reported, not fetched in a loop.
+    log().Warning("Video: the cached copy of " + url + " does not open (" + why +
+                  "); fetching it again");
+    std::string error;
+    if (!files->Remove(cached, error)) return Fail("cannot drop the cached " + url + ": " + error);
+  }
   Download(url, cached);
 }
 
@@ -113,11 +123,24 @@ void VideoPlayer::Download(const std::string& address, const std::filesystem::pa
 }
 
 void VideoPlayer::Open(const std::filesystem::path& path) {
-  auto* decoding = GetService<VideoDecoding>(world());
-  if (!decoding) return Fail("no video decoder to open " + path.string() + " with");
   std::string error;
-  stream_ = decoding->Open(path, error);
-  if (!stream_) return Fail(path.string() + ": " + error);
+  if (!OpenStream(path, error)) return Fail(error);
+  Opened();
+}
+
+bool VideoPlayer::OpenStream(const std::filesystem::path& path, std::string& error) {
+  auto* decoding = GetService<VideoDecoding>(world());
+  if (!decoding) {
+    error = "no video decoder to open " + path.string() + " with";
+    return false;
+  }
+  std::string why;
+  stream_ = decoding->Open(path, why);
+  if (!stream_) error = path.string() + ": " + why;
+  return stream_ != nullptr;
+}
+
+void VideoPlayer::Opened() {
   const VideoInfo& info = stream_->info();
   texture_ = std::make_unique<Texture>(Bitmap(info.width, info.height, Rgba8{0, 0, 0, 255}));
   if (targetImage) targetImage->texture = texture_.get();

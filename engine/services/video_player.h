@@ -73,6 +73,8 @@ class VideoPlayer : public Component {
 
  private:
   void Open(const std::filesystem::path& path);
+  bool OpenStream(const std::filesystem::path& path, std::string& error);
+  void Opened();  // the stream is open: its texture, audio and the prepared event
   void Download(const std::string& address, const std::filesystem::path& cached);
   void Fail(const std::string& why);
   void Release();

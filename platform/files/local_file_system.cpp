@@ -45,6 +45,14 @@ bool LocalFileSystem::WriteAtomically(const fs::path& path, std::string_view byt
   return WriteFileAtomically(path, bytes, error);
 }
 
+bool LocalFileSystem::Remove(const fs::path& path, std::string& error) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (!ec) return true;
+  error = "cannot remove " + path.string() + ": " + ec.message();
+  return false;
+}
+
 std::optional<std::string> LocalFileSystem::ReadAll(const fs::path& path,
                                                     std::string& error) const {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -24,6 +24,7 @@ class LocalFileSystem final : public engine::FileSystem {
   // flushes the folder, so after a crash the target is either the old file or the new one.
   bool WriteAtomically(const std::filesystem::path& path, std::string_view bytes,
                        std::string& error) override;
+  bool Remove(const std::filesystem::path& path, std::string& error) override;
   std::optional<std::string> ReadAll(const std::filesystem::path& path,
                                      std::string& error) const override;
 

@@ -10,9 +10,9 @@
 #include "src/app/standalone_helper.h"
 #include "src/capture/camera_record_button.h"
 #include "src/capture/record_button_events.h"
-#include "src/data/data_manager.h"
 #include "src/data/user_data.h"
 #include "src/experience/experience_effect_base.h"
+#include "src/experience/experience_visit.h"
 #include "src/experience/face_controller.h"
 #include "src/framework/managers.h"
 #include "src/framework/view_manager.h"
@@ -161,22 +161,8 @@ void ExperienceControllerBase::StopListeningForEffectBase() {
 
 bool ExperienceControllerBase::ManagersReady() const { return Managers::HasInitialised(world()); }
 
-UserData* ExperienceControllerBase::Progress() const {
-  DataManager* data = Managers::Data(world());
-  return data && data->userData ? &*data->userData : nullptr;
-}
-
 std::string ExperienceControllerBase::LensName() const {
   return experienceItemData ? ScreenName(experienceItemData->appScreen) : std::string();
-}
-
-int ExperienceControllerBase::ProgressId(const UserData& progress) const {
-  const int id = progress.GetIdForAddress(experienceItemData->address);
-  if (id == -1) {
-    log().Warning("ExperienceControllerBase: no progress slot for \"" +
-                  experienceItemData->address + "\"; the visit and lens are not kept");
-  }
-  return id;
 }
 
 bool ExperienceControllerBase::CanAccessUserData() const {
@@ -184,30 +170,19 @@ bool ExperienceControllerBase::CanAccessUserData() const {
 }
 
 bool ExperienceControllerBase::IsLensUnlocked() const {
-  if (!CanAccessUserData()) return false;
-  const UserData* progress = Progress();
+  const UserData* progress = ExperienceProgress(*this, experienceItemData.Get());
   return progress && progress->IsLensUnlocked(experienceItemData->address);
 }
 
 void ExperienceControllerBase::SetVisited() {
-  if (!CanAccessUserData()) return;
-  UserData* progress = Progress();
-  if (!progress) return;
-  const int id = ProgressId(*progress);
-  // An address without a slot counts as a first visit and is reported as such, but nothing
-  // is written: there is no slot to write to.
-  const bool isVisited = id != -1 && progress->IsVisited(id);
-  if (AppTracking* tracking = Managers::AppTracking(world())) {
-    tracking->TrackLensEntry(experienceItemData->appScreen, experienceItemData->address, isVisited);
-  }
-  if (id != -1 && !isVisited) progress->SetVisited(id);
+  RecordExperienceVisit(*this, experienceItemData.Get());
 }
 
 void ExperienceControllerBase::UnlockLens() {
-  if (!CanAccessUserData() || IsLensUnlocked()) return;
-  UserData* progress = Progress();
+  if (IsLensUnlocked()) return;
+  UserData* progress = ExperienceProgress(*this, experienceItemData.Get());
   if (!progress) return;
-  const int id = ProgressId(*progress);
+  const int id = ExperienceProgressId(*this, *progress, *experienceItemData);
   // Without a slot the unlock cannot be kept, so it is not reported either: it would be
   // reported again on every entry.
   if (id == -1) return;

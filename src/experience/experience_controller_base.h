@@ -22,7 +22,6 @@ class CameraRecordButton;
 class ExperienceEffectBase;
 class FaceController;
 class FaceMeshController;
-class UserData;
 
 // The root of every experience scene. It runs the experience's own intro -> lesson -> lens
 // state machine, loads the camera scene each state needs beside it (none, the lesson's AR
@@ -80,10 +79,7 @@ class ExperienceControllerBase : public engine::Component {
 
  private:
   bool ManagersReady() const;
-  UserData* Progress() const;
   std::string LensName() const;
-  // The progress slot of this experience, or -1 (logged) when the address has none.
-  int ProgressId(const UserData& progress) const;
   void StopListeningForEffectBase();
 
   engine::EventToken awakeToken_{};

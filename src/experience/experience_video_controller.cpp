@@ -48,7 +48,9 @@ void ExperienceVideoController::OnEnable() {
   if (videoPlayer) {
     startedToken_ = Listen(videoPlayer->started, [this] { HandleStarted(); });
     loopToken_ = Listen(videoPlayer->loopPointReached, [this] { HandleLoopPointReached(); });
+    errorToken_ = Listen(videoPlayer->errorReceived, [this](const std::string&) { HandleError(); });
   }
+  playingKeptCopy_ = false;
   engine::SetActiveIfSet(loadingPanel, true);
   StartRoutine(RoutineStart());
 }
@@ -76,7 +78,8 @@ void ExperienceVideoController::Unsubscribe() {
   if (!videoPlayer) return;
   videoPlayer->started.Remove(startedToken_);
   videoPlayer->loopPointReached.Remove(loopToken_);
-  startedToken_ = loopToken_ = {};
+  videoPlayer->errorReceived.Remove(errorToken_);
+  startedToken_ = loopToken_ = errorToken_ = {};
 }
 
 engine::Routine ExperienceVideoController::RoutineDownloadVideo() {
@@ -90,6 +93,7 @@ engine::Routine ExperienceVideoController::RoutineDownloadVideo() {
   if (!files->CreateDirectories(local.parent_path(), error))
     log().Warning("Cannot create the videos folder " + local.parent_path().string() + ": " + error);
   if (files->Exists(local)) {
+    playingKeptCopy_ = true;
     PlayAtURL(local.string());
     co_return;
   }
@@ -137,6 +141,23 @@ void ExperienceVideoController::HandleStarted() {
 }
 
 void ExperienceVideoController::HandleLoopPointReached() { PlayAudio(); }
+
+void ExperienceVideoController::HandleError() {
+  // A kept copy that does not open (damaged on disk) would fail on every visit: it is dropped
+  // and fetched again, once. A fresh copy that fails too leaves the loading panel up.
+  if (!playingKeptCopy_) return;
+  playingKeptCopy_ = false;
+  auto* files = engine::GetService<engine::FileSystem>(world());
+  if (!files) return;
+  const std::filesystem::path local = LocalFile();
+  std::string error;
+  if (!files->Remove(local, error)) {
+    log().Error("Cannot drop the damaged video " + local.string() + ": " + error);
+    return;
+  }
+  log().Warning("The kept video " + local.string() + " does not open; fetching it again");
+  StartRoutine(RoutineDownloadVideo());
+}
 
 void ExperienceVideoController::Describe(engine::TypeBuilder<ExperienceVideoController>& t) {
   t.field("videoClipName", &ExperienceVideoController::videoClipName)

@@ -43,10 +43,13 @@ class ExperienceVideoController : public engine::Component {
   engine::Routine RoutineDownloadVideo();
   void HandleStarted();
   void HandleLoopPointReached();
+  void HandleError();
   void Unsubscribe();
 
   engine::EventToken startedToken_{};
   engine::EventToken loopToken_{};
+  engine::EventToken errorToken_{};
+  bool playingKeptCopy_ = false;  // the player was handed the kept copy, not a fresh one
 };
 
 }  // namespace lumora

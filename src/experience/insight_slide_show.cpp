@@ -41,6 +41,14 @@ void InsightSlideShow::SetCaptions() {
   }
 }
 
+void InsightSlideShow::SetSlideTags(const std::string& tag1, const std::string& tag2,
+                                    const std::string& tag3) {
+  if (!tag1.empty()) slide1Tag = tag1;
+  if (!tag2.empty()) slide2Tag = tag2;
+  if (!tag3.empty()) slide3Tag = tag3;
+  SetCaptions();
+}
+
 void InsightSlideShow::StartSlideShow() {
   StopAllRoutines();
   current = 1;

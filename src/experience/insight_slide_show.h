@@ -36,6 +36,8 @@ class InsightSlideShow : public engine::Component {
 
   void Awake() override;
 
+  // New captions for the slides (copy keys); an empty key keeps that slide's caption.
+  void SetSlideTags(const std::string& tag1, const std::string& tag2, const std::string& tag3);
   void StartSlideShow();
   void StopSlideShow();
   void SkipSlide();

@@ -25,6 +25,10 @@ class MemoryFileSystem final : public engine::FileSystem {
     files[p.string()] = std::string(bytes);
     return true;
   }
+  bool Remove(const std::filesystem::path& p, std::string&) override {
+    files.erase(p.string());
+    return true;
+  }
   std::optional<std::string> ReadAll(const std::filesystem::path& p,
                                      std::string& error) const override {
     const auto it = files.find(p.string());

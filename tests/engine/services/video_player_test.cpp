@@ -245,6 +245,29 @@ TEST(VideoPlayer, AWebAddressIsDownloadedOnceIntoTheCache) {
   EXPECT_TRUE(again.player->isPlaying());
 }
 
+// A cached copy that no longer opens is dropped and fetched again, once: a fresh copy that
+// opens plays, one that fails too is reported without another fetch.
+TEST(VideoPlayer, ADamagedCachedCopyIsFetchedAgainOnce) {
+  for (const bool freshCopyOpens : {true, false}) {
+    PlayerRig rig;
+    const std::string cached = rig.player->CachePathFor(kAddress).string();
+    rig.files->files[cached] = "cut sho";  // on disk, but the decoder cannot open it
+    LogCapture capture(rig.world.log());
+    rig.player->url = kAddress;
+    rig.player->Play();
+    EXPECT_FALSE(rig.files->files.count(cached)) << freshCopyOpens;
+    ASSERT_EQ(rig.web->open.size(), 1u) << freshCopyOpens;
+    EXPECT_TRUE(capture.ContainsText("does not open")) << freshCopyOpens;
+    if (freshCopyOpens) rig.videos->Add(cached, 2, 2, 10, 10);
+    rig.web->Answer(200, "the whole file");
+    rig.runner.RunFrames(2);
+    EXPECT_EQ(rig.files->files.at(cached), "the whole file") << freshCopyOpens;
+    EXPECT_EQ(rig.player->isPlaying(), freshCopyOpens);
+    EXPECT_EQ(rig.errors.size(), freshCopyOpens ? 0u : 1u);
+    EXPECT_TRUE(rig.web->open.empty()) << "fetched only once";
+  }
+}
+
 TEST(VideoPlayer, AFailedDownloadIsReportedAndNothingIsCached) {
   struct Case {
     const char* name;

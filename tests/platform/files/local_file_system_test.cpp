@@ -42,6 +42,20 @@ TEST_F(LocalFileSystemTest, AFailedWriteLeavesWhatWasThere) {
   EXPECT_FALSE(files_.Exists(files_.persistentDataPath() / ".taken.partial"));
 }
 
+TEST_F(LocalFileSystemTest, RemoveDeletesAFileAndReportsWhatItCannotDelete) {
+  const fs::path file = files_.persistentDataPath() / "video-cache" / "clip.mp4";
+  std::string error;
+  ASSERT_TRUE(files_.WriteAtomically(file, "bytes", error)) << error;
+  EXPECT_TRUE(files_.Remove(file, error)) << error;
+  EXPECT_FALSE(files_.Exists(file));
+  EXPECT_TRUE(files_.Remove(file, error)) << "a file that is not there is gone already";
+  // A folder with something in it is not a file to drop.
+  ASSERT_TRUE(files_.WriteAtomically(file, "bytes", error)) << error;
+  EXPECT_FALSE(files_.Remove(file.parent_path(), error));
+  EXPECT_NE(error.find("video-cache"), std::string::npos) << error;
+  EXPECT_TRUE(files_.Exists(file));
+}
+
 TEST_F(LocalFileSystemTest, ErrorsNameTheirPath) {
   std::string error;
   EXPECT_EQ(files_.ReadAll(files_.packagedPath() / "absent.json", error), std::nullopt);

@@ -103,6 +103,25 @@ TEST(ExperienceVideoController, AFailedFetchIsLoggedKeepsTheLoadingPanelAndKeeps
   }
 }
 
+TEST(ExperienceVideoController, ADamagedKeptClipIsFetchedAgainOnce) {
+  for (const bool freshCopyOpens : {true, false}) {
+    testing::LessonRig rig;
+    rig.files->files[rig.LocalClip()] = "mp4 by";  // kept, but the decoder cannot open it
+    engine::LogCapture log(rig.world.log());
+    rig.Wake();
+    EXPECT_FALSE(rig.files->files.count(rig.LocalClip())) << freshCopyOpens;
+    EXPECT_TRUE(log.ContainsText("does not open; fetching it again")) << freshCopyOpens;
+    ASSERT_EQ(rig.web->open.size(), 1u) << freshCopyOpens;
+    if (freshCopyOpens) rig.videos->Add(rig.LocalClip(), 4, 4, 24, 96);
+    rig.web->Answer(200, "mp4 bytes");
+    rig.runner.RunFrames(2);
+    EXPECT_EQ(rig.files->files.at(rig.LocalClip()), "mp4 bytes") << freshCopyOpens;
+    EXPECT_EQ(rig.player->isPlaying(), freshCopyOpens);
+    EXPECT_EQ(rig.controller->loadingPanel->activeSelf(), !freshCopyOpens);
+    EXPECT_TRUE(rig.web->open.empty()) << "fetched only once";
+  }
+}
+
 TEST(ExperienceVideoController, ASeparateSoundTrackRestartsWithEveryLoop) {
   testing::LessonRig rig;
   rig.HaveLocalClip();  // 4 s

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/ref.h"
-#include "src/experience/experience_controller_base.h"
+#include "src/experience/generic_experience_controller.h"
 
 namespace lumora::engine {
 class Button;
@@ -13,10 +15,12 @@ namespace lumora {
 class ExperienceUnlockRewardButton;
 class PlacementHelper;
 
-// The runtime's own experience, runnable before any country exists: the lesson slides, then a
-// challenge on the detected floor (aim the placement marker, place the object), the reward's
-// unlock button, and the lens.
-class TestExperienceController : public ExperienceControllerBase {
+// An experience whose challenge is placing one object on the detected floor: the lesson
+// slides (this experience's captions and intro video in the shared lesson canvas), then the
+// placement marker follows the floor and the place button shows while the spot is safe;
+// placing puts the object there, stops plane detection and shows the reward's unlock button,
+// which leads to the lens.
+class PlacementExperienceController : public GenericExperienceController {
  public:
   engine::Ref<engine::SceneTemplate> lessonTemplate;   // the lesson canvas
   engine::Ref<engine::SceneTemplate> previewTemplate;  // the placement marker
@@ -24,7 +28,12 @@ class TestExperienceController : public ExperienceControllerBase {
   engine::Ref<PlacementHelper> placement;
   engine::Ref<engine::Button> placeButton;  // shown while the marker is on a safe spot
   engine::Ref<ExperienceUnlockRewardButton> rewardButton;
-  engine::Ref<engine::SceneObject> lensContent;
+  engine::Ref<engine::SceneObject> lensContent;  // optional: shown in the lens only
+  // The lesson's captions (copy keys) and intro video; empty keeps the lesson canvas's own.
+  std::string slide1Tag;
+  std::string slide2Tag;
+  std::string slide3Tag;
+  std::string videoClipName;
 
   engine::Ref<engine::SceneObject> activeLesson;
   engine::Ref<engine::SceneObject> activePlacement;
@@ -38,14 +47,17 @@ class TestExperienceController : public ExperienceControllerBase {
   void OnEffectBaseAvailable(ExperienceEffectBase* arrived) override;
   void OnEffectBaseDestroy() override;
 
-  static void Describe(engine::TypeBuilder<TestExperienceController>& t);
+  static void Describe(engine::TypeBuilder<PlacementExperienceController>& t);
 
  protected:
   void Awake() override;
   void Update() override;
 
  private:
+  void ShowLesson();
+  void AimMarker();
   void ClearChallenge();
+  void HideRewardButton();
   void RemoveLesson();
 };
 

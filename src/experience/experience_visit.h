@@ -1,0 +1,25 @@
+#pragma once
+
+namespace lumora::engine {
+class Component;
+}
+
+namespace lumora {
+
+class ExperienceItemData;
+class UserData;
+
+// The user's progress for the experience `item` describes, as seen by a component of its
+// scene: null when the app's registry is not there (a scene opened on its own) or the item
+// has no address.
+UserData* ExperienceProgress(const engine::Component& from, const ExperienceItemData* item);
+
+// The progress slot of the item's address, or -1, logged, when the content list has none.
+int ExperienceProgressId(const engine::Component& from, const UserData& progress,
+                         const ExperienceItemData& item);
+
+// Reports the entry ("Lens Started" the first time, "Lens Opened" after) and records the
+// visit. An address without a slot counts as a first visit and writes nothing.
+void RecordExperienceVisit(const engine::Component& from, const ExperienceItemData* item);
+
+}  // namespace lumora
