@@ -20,8 +20,8 @@ namespace lumora {
 class ExperienceSelectedData;
 
 // The full-screen panel over the lens that shows a finished capture: a photo as a picture, a
-// video by its last recorded frame (the app has no video player of its own yet), and a share
-// button that opens the system's share sheet with the file.
+// video played in a loop by the panel's video player (over its last recorded frame until the
+// first picture is in), and a share button that opens the system's share sheet with the file.
 class MediaPreviewPanel : public engine::Component {
  public:
   static constexpr const char* kShareTitle = "Norvane Lumora";
