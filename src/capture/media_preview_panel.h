@@ -35,7 +35,8 @@ class MediaPreviewPanel : public engine::Component {
 
   // Loads "file://" + path into the raw image; an error is logged and leaves it empty.
   void SetPreviewImage(const std::string& path);
-  // Shows `poster` (may be null) for the video at `path`.
+  // Shows `poster` (may be null) and plays the video at `path` in a loop on `videoPlayer`, whose
+  // pictures replace it; without a player, or when the file cannot be opened, the poster stays.
   void SetPreviewVideo(const std::string& path, std::unique_ptr<engine::Texture> poster);
   // Empty when the sheet opened, else the reason (logged).
   std::string ShareImage();
