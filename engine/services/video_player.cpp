@@ -106,8 +106,10 @@ void VideoPlayer::Download(const std::string& address, const std::filesystem::pa
   if (!web) return Fail("no web requests to fetch " + address + " with");
   download_ = web->Get(address);
   Ref<VideoPlayer> self(this);
-  download_->OnCompleted([self, request = download_, cached](WebRequest& done) {
-    if (!self || self->download_ != request) return;
+  // The callback names its request by the one it is handed: holding it here would keep an
+  // unanswered request and this callback alive through each other.
+  download_->OnCompleted([self, cached](WebRequest& done) {
+    if (!self || self->download_.get() != &done) return;
     self->download_.reset();
     if (!done.succeeded()) {
       const std::string why =

@@ -54,6 +54,11 @@ class VideoPlayer : public Component {
   void Stop();
 
   bool isPrepared() const { return stream_ != nullptr; }
+  // The URL whose video is open; empty until prepared.
+  const std::string& preparedUrl() const {
+    static const std::string kNone;
+    return stream_ ? preparing_ : kNone;
+  }
   bool isPlaying() const { return playing_; }
   // Seconds into the current pass of the video.
   double time() const { return time_; }

@@ -197,10 +197,6 @@ std::optional<engine::VideoFrame> FfmpegVideoStream::DecodeNext(std::string& err
 }
 
 std::optional<engine::Bitmap> FfmpegVideoStream::Convert() {
-  scaler_.reset(sws_getCachedContext(
-      scaler_.release(), frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
-      info_.width, info_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!scaler_) return std::nullopt;
   engine::Bitmap image;
   {
     std::lock_guard lock(mutex_);
@@ -211,9 +207,7 @@ std::optional<engine::Bitmap> FfmpegVideoStream::Convert() {
   }
   // Every pixel is written below, so a reused picture needs no clearing.
   if (image.empty()) image = engine::Bitmap(info_.width, info_.height);
-  std::uint8_t* planes[1] = {image.bytes()};
-  const int strides[1] = {info_.width * 4};
-  sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
+  if (!converter_.Convert(*frame_, {image.bytes(), image.byteSize()})) return std::nullopt;
   return image;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/services/video_decoder.h"
 #include "platform/video/ffmpeg_handles.h"
+#include "platform/video/rgba_converter.h"
 
 namespace lumora::platform::video {
 
@@ -45,7 +46,7 @@ class FfmpegVideoStream final : public engine::VideoStream {
   CodecPtr codec_;
   PacketPtr packet_;
   FramePtr frame_;
-  ScalerPtr scaler_;
+  RgbaConverter converter_;
   int videoIndex_ = -1;
   bool frameCountDeclared_ = false;
   bool draining_ = false;

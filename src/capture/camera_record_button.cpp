@@ -4,6 +4,7 @@
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "src/app/state_manager.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr double kSaveGuardSeconds = 1.0;
 constexpr float kReplayDelaySeconds = 2.0f;
+constexpr const char* kRecordValue = "_RecordValue";
 
 // A lens without an authored preview still shows its capture: a bare full-size picture.
 engine::SceneObject& BuildPlainPreview(engine::World& world, engine::SceneObject* parent) {
@@ -46,6 +48,9 @@ Toast* TheToast(engine::World& world) {
 
 }  // namespace
 
+CameraRecordButton::CameraRecordButton() = default;
+CameraRecordButton::~CameraRecordButton() = default;
+
 double CameraRecordButton::Now() const { return world().time().time; }
 
 void CameraRecordButton::Awake() {
@@ -58,6 +63,13 @@ void CameraRecordButton::Start() {
     if (engine::SceneObject* up = sceneObject().parent()) {
       parent = up->GetComponent<engine::RectTransform>();
     }
+  }
+  if (!buttonRenderer) buttonRenderer = GetComponent<engine::Graphic>();
+  if (buttonRenderer && buttonRenderer->material) {
+    authoredMaterial_ = buttonRenderer->material;
+    ringMaterial_ = authoredMaterial_->Clone();
+    buttonRenderer->material = ringMaterial_.get();
+    SetRecordValue(recordValue_);
   }
   if (!capture) capture = GetComponent<MediaCapture>();
   if (capture) {
@@ -133,7 +145,7 @@ void CameraRecordButton::ShowReplayButtonDelayed() { SetActiveIfSet(replayButton
 
 void CameraRecordButton::SetRecordValue(float value) {
   recordValue_ = value;
-  if (ringImage) ringImage->SetFillAmount(value);
+  if (ringMaterial_) ringMaterial_->SetFloat(kRecordValue, value);
 }
 
 void CameraRecordButton::PauseToast() {
@@ -281,6 +293,9 @@ void CameraRecordButton::SetPosition(engine::Vector3 position) {
 void CameraRecordButton::SetScale(float scale) { transform().SetLocalScale({scale, scale, scale}); }
 
 void CameraRecordButton::OnDestroy() {
+  if (buttonRenderer && ringMaterial_ && buttonRenderer->material == ringMaterial_.get()) {
+    buttonRenderer->material = authoredMaterial_;
+  }
   if (_rectTransform) _rectTransform->SetAnchoredPosition(_defaultPosition);
   transform().SetLocalScale({1, 1, 1});
 }
@@ -290,7 +305,7 @@ void CameraRecordButton::Describe(engine::TypeBuilder<CameraRecordButton>& t) {
       .field("secondaryCamera", &CameraRecordButton::secondaryCamera)
       .field("previewTemplate", &CameraRecordButton::previewTemplate)
       .field("parent", &CameraRecordButton::parent)
-      .field("ringImage", &CameraRecordButton::ringImage)
+      .field("buttonRenderer", &CameraRecordButton::buttonRenderer)
       .field("maxRecordTime", &CameraRecordButton::maxRecordTime)
       .field("recordTimeout", &CameraRecordButton::recordTimeout)
       .field("capture", &CameraRecordButton::capture)

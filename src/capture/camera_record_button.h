@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -12,7 +13,8 @@ namespace lumora::engine {
 template <class T>
 class TypeBuilder;
 class Camera;
-class Image;
+class Graphic;
+class Material;
 class RectTransform;
 class SceneTemplate;
 }  // namespace lumora::engine
@@ -45,8 +47,10 @@ class CameraRecordButton : public engine::Component,
   engine::Vector2 _defaultPosition;
   engine::Ref<MediaPreviewPanel> previewPanel;
   engine::Ref<engine::RectTransform> parent;
-  // The ring: a radial fill whose amount is the recorded share of the limit.
-  engine::Ref<engine::Image> ringImage;
+  // The button's own graphic (found at start when not authored). Its material draws the ring
+  // from the float "_RecordValue", the recorded share of the limit; the button draws through a
+  // copy of it, so the shared material asset keeps its authored values.
+  engine::Ref<engine::Graphic> buttonRenderer;
   float maxRecordTime = 10.0f;
   float recordTimeout = 0.2f;
   double pressTime = 0.0;
@@ -71,8 +75,13 @@ class CameraRecordButton : public engine::Component,
   engine::Ref<ExperienceSelectedData> experienceSelectedData;
   engine::Ref<StateMachine> appStateMachine;
 
+  CameraRecordButton();
+  ~CameraRecordButton() override;
+
   bool isRecording() const { return recording; }
   float RecordValue() const { return recordValue_; }
+  // The material the ring is drawn with; null when the button has none.
+  engine::Material* ringMaterial() const { return ringMaterial_.get(); }
 
   void OnButtonDown();
   void OnButtonUp();
@@ -111,6 +120,8 @@ class CameraRecordButton : public engine::Component,
   bool Busy() const;
 
   float recordValue_ = 0.0f;
+  engine::Ref<engine::Material> authoredMaterial_;
+  std::unique_ptr<engine::Material> ringMaterial_;
   bool holdSpent_ = false;  // the hold reached the limit or was refused: wait for the release
 };
 

@@ -20,8 +20,8 @@ namespace lumora {
 class ExperienceSelectedData;
 
 // The full-screen panel over the lens that shows a finished capture: a photo as a picture, a
-// video by its last recorded frame (the app has no video player of its own yet), and a share
-// button that opens the system's share sheet with the file.
+// video played in a loop by the panel's video player (over its last recorded frame until the
+// first picture is in), and a share button that opens the system's share sheet with the file.
 class MediaPreviewPanel : public engine::Component {
  public:
   static constexpr const char* kShareTitle = "Norvane Lumora";
@@ -35,7 +35,8 @@ class MediaPreviewPanel : public engine::Component {
 
   // Loads "file://" + path into the raw image; an error is logged and leaves it empty.
   void SetPreviewImage(const std::string& path);
-  // Shows `poster` (may be null) for the video at `path`.
+  // Shows `poster` (may be null) and plays the video at `path` in a loop on `videoPlayer`, whose
+  // pictures replace it; without a player, or when the file cannot be opened, the poster stays.
   void SetPreviewVideo(const std::string& path, std::unique_ptr<engine::Texture> poster);
   // Empty when the sheet opened, else the reason (logged).
   std::string ShareImage();

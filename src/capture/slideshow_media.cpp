@@ -2,6 +2,7 @@
 
 #include "engine/content/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/services/video_player.h"
 #include "engine/tween/ui_tweens.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -17,6 +18,18 @@ constexpr float kSpinnerFade = 0.3f;
 engine::RawImage* SlideshowMedia::Image() {
   if (!image_ && media) image_ = media->GetComponent<engine::RawImage>();
   return image_.Get();
+}
+
+engine::VideoPlayer* SlideshowMedia::Player() {
+  if (!player_ && media) {
+    player_ = media->GetComponent<engine::VideoPlayer>();
+    if (player_) Listen(player_->prepareCompleted, [this] { HandleVideoPrepared(); });
+  }
+  return player_.Get();
+}
+
+void SlideshowMedia::StopVideo() {
+  if (engine::VideoPlayer* player = Player(); player && player->isPlaying()) player->Stop();
 }
 
 void SlideshowMedia::FadeSpinner(float to) {
@@ -42,11 +55,71 @@ void SlideshowMedia::SetData(const WebGalleryData& item) {
     isImage = false;
     curVideoURL = item.video;
     curImageURL.clear();
-    log().Warning("[Gallery] no video player to show " + item.video);
+    LoadVideo();
   }
 }
 
+void SlideshowMedia::SetFocused(bool focused) {
+  focused_ = focused;
+  engine::VideoPlayer* player = Player();
+  if (!player || isImage) return;
+  if (!focused) {
+    if (player->isPlaying()) {
+      player->Stop();
+      player->Play();  // takes picture 0 again, so the parked holder shows it
+      player->Pause();
+    }
+  } else if (ready) {
+    player->Play();
+  }
+}
+
+void SlideshowMedia::Show(engine::Texture& texture) {
+  engine::RawImage* raw = Image();
+  if (!raw) return;
+  raw->texture = &texture;
+  raw->SetAlpha(1.0f);
+  const engine::Screen& screen = world().Global<engine::Screen>();
+  const CoverScale scale =
+      ScaleToCover(texture.width(), texture.height(), screen.width, screen.height);
+  raw->transform().SetLocalScale({scale.x, scale.y, 1});
+}
+
+void SlideshowMedia::LoadVideo() {
+  StopVideo();
+  if (!MayFetchMedia(trustedBase, curVideoURL)) {
+    log().Error("[Gallery] not an http(s) address: \"" + curVideoURL + "\"");
+    return;
+  }
+  engine::VideoPlayer* player = Player();
+  if (!player) {
+    log().Error("[Gallery] no video player to show " + curVideoURL);
+    return;
+  }
+  player->isLooping = true;
+  player->url = curVideoURL;
+  // A player that already holds this video does not prepare it again, so it answers here.
+  if (player->preparedUrl() == curVideoURL) {
+    HandleVideoPrepared();
+    return;
+  }
+  player->Prepare();
+}
+
+void SlideshowMedia::HandleVideoPrepared() {
+  engine::VideoPlayer* player = Player();
+  // A video this holder has moved on from (or an image it now shows) is not shown.
+  if (!player || isImage || player->preparedUrl() != curVideoURL || !player->texture()) return;
+  Show(*player->texture());
+  ready = true;
+  // Playing takes the first picture; out of view the video then waits on it.
+  player->Play();
+  if (!focused_) player->Pause();
+  FadeSpinner(0.0f);
+}
+
 void SlideshowMedia::LoadImage() {
+  StopVideo();
   const std::string url = curImageURL;
   if (!MayFetchMedia(trustedBase, url)) {
     log().Error("[Gallery] not an http(s) address: \"" + url + "\"");
@@ -64,14 +137,7 @@ void SlideshowMedia::LoadImage() {
         }
         if (!holder.isImage || holder.curImageURL != url) return;  // moved on
         holder.texture_ = std::move(texture);
-        if (engine::RawImage* raw = holder.Image()) {
-          raw->texture = holder.texture_.get();
-          raw->SetAlpha(1.0f);
-          const engine::Screen& screen = holder.world().Global<engine::Screen>();
-          const CoverScale scale = ScaleToCover(holder.texture_->width(), holder.texture_->height(),
-                                                screen.width, screen.height);
-          raw->transform().SetLocalScale({scale.x, scale.y, 1});
-        }
+        holder.Show(*holder.texture_);
         holder.ready = true;
         holder.FadeSpinner(0.0f);
       });

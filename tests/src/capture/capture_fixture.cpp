@@ -75,6 +75,8 @@ CaptureFixture::CaptureFixture() {
   canvas.AddComponent<engine::Canvas>();
   engine::SceneObject& buttonObject = world.CreateObject("RecordButton", &canvas);
   buttonObject.AddComponent<engine::RectTransform>();
+  ringMaterial = &world.assets().Create<engine::Material>("record-ring");
+  buttonObject.AddComponent<engine::Image>().material = ringMaterial;
   capture = &buttonObject.AddComponent<MediaCapture>();
   button = &buttonObject.AddComponent<CameraRecordButton>();
   button->targetCamera = camera;

@@ -131,6 +131,7 @@ class CaptureFixture : public ShellFixture {
   Toast* toast = nullptr;
   engine::Camera* camera = nullptr;
   CameraRecordButton* button = nullptr;
+  engine::Material* ringMaterial = nullptr;  // the authored one the button's graphic carries
   MediaCapture* capture = nullptr;
   int opened = 0, closed = 0;
 };

@@ -68,14 +68,34 @@ TEST_F(RecordButtonTest, PressLengthDecidesBetweenPhotoAndOneVideo) {
 }
 
 TEST_F(RecordButtonTest, RingFillsWithTheRecordingAndEmptiesAtTheStop) {
+  auto* graphic = button->GetComponent<engine::Image>();
+  engine::Material* drawn = button->ringMaterial();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(graphic->material.Get(), drawn) << "the ring is drawn through the button's own copy";
   button->OnButtonDown();
   runner.RunFor(0.2 + 5.0);
   EXPECT_NEAR(button->RecordValue(), 0.5f, 0.02f);
+  EXPECT_NEAR(drawn->GetFloat("_RecordValue"), 0.5f, 0.02f);
+  EXPECT_EQ(ringMaterial->GetFloat("_RecordValue"), 0.0f) << "the shared asset keeps its value";
   runner.RunFor(6.0);
   EXPECT_FALSE(button->isRecording());
-  EXPECT_EQ(button->RecordValue(), 1.0f);  // full until the next recording
+  EXPECT_EQ(drawn->GetFloat("_RecordValue"), 1.0f);  // full until the next recording
   button->OnButtonUp();
   EXPECT_EQ(recorder->started.size(), 1u);
+  // The next recording starts it from empty, and a release empties it.
+  runner.RunFor(0.5);
+  button->HandleCloseCapture();
+  runner.RunFor(1.5);
+  button->OnButtonDown();
+  runner.RunFor(0.2 + 1.0);
+  EXPECT_NEAR(drawn->GetFloat("_RecordValue"), 0.1f, 0.02f);
+  button->OnButtonUp();
+  EXPECT_EQ(drawn->GetFloat("_RecordValue"), 0.0f);
+  EXPECT_EQ(recorder->started.size(), 2u);
+
+  world.Destroy(*button);
+  runner.RunFrame();
+  EXPECT_EQ(graphic->material.Get(), ringMaterial) << "the authored material comes back";
 }
 
 TEST_F(RecordButtonTest, PressesDuringACaptureOrOverAPreviewStartNothing) {

@@ -6,8 +6,10 @@
 #include "../data/fake_web_requests.h"
 #include "../ui/screens_fixture.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/input/input.h"
 #include "engine/render/bitmap_decoder.h"
+#include "engine/services/video_player.h"
 #include "engine/services/wall_clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -20,6 +22,8 @@
 #include "src/capture/web_gallery_slideshow.h"
 #include "src/framework/data_assets.h"
 #include "src/loading/end_point_data.h"
+#include "support/fake_video.h"
+#include "support/memory_file_system.h"
 
 namespace lumora::testing {
 namespace {
@@ -112,6 +116,23 @@ class WebGalleryTest : public ScreensFixture, public ::testing::Test {
     while (!web->open.empty()) web->Answer(200, "1000x500");
     runner.RunFrames(2);
   }
+  // Gives every holder's media a video player; videos are downloaded into `files` and decoded
+  // by `videos`.
+  void AddPlayers() {
+    engine::ProvideService<engine::FileSystem>(world, files);
+    engine::ProvideService<engine::VideoDecoding>(world, videos);
+    for (SlideshowMedia* holder : holders) {
+      players.push_back(&holder->media->AddComponent<engine::VideoPlayer>());
+    }
+    runner.RunFrame();
+  }
+  // A 30 fps, 3 s video at `url`, once downloaded.
+  void AddVideo(const std::string& url) {
+    videos->Add(players[0]->CachePathFor(url).string(), 8, 16, 30, 90);
+  }
+  engine::RawImage* RawOf(int holder) const {
+    return holders[static_cast<std::size_t>(holder)]->media->GetComponent<engine::RawImage>();
+  }
   std::vector<std::string> Shown() const {
     const auto ids = slideshow->GetHolderIds();
     std::vector<std::string> titles;
@@ -139,6 +160,9 @@ class WebGalleryTest : public ScreensFixture, public ::testing::Test {
   std::vector<SlideshowMedia*> holders;
   WebGallerySlideshow* slideshow = nullptr;
   WebGallery* webGallery = nullptr;
+  std::shared_ptr<MemoryFileSystem> files = std::make_shared<MemoryFileSystem>();
+  std::shared_ptr<FakeVideoDecoding> videos = std::make_shared<FakeVideoDecoding>();
+  std::vector<engine::VideoPlayer*> players;
 };
 
 TEST_F(WebGalleryTest, TheListIsFetchedPastCachesAndOpensOnItsFirstItem) {
@@ -225,8 +249,70 @@ TEST_F(WebGalleryTest, PicturesCoverTheScreenAndLateAnswersAreDropped) {
   EXPECT_EQ(scale.y, 1.0f);
 }
 
+TEST_F(WebGalleryTest, VideosPlayOnlyInViewAndGoBackToTheirFirstPictureWhenTheyLeave) {
+  Open(10);
+  AddPlayers();
+  const std::string url = "https://cdn.test/v.mp4";
+  AddVideo(url);
+  SlideshowMedia& inView = *holders[static_cast<std::size_t>(slideshow->curHolder)];
+  SlideshowMedia& parked = *holders[static_cast<std::size_t>(slideshow->GetHolderIds()[2])];
+  engine::VideoPlayer& shown = *inView.media->GetComponent<engine::VideoPlayer>();
+  engine::VideoPlayer& waiting = *parked.media->GetComponent<engine::VideoPlayer>();
+  inView.SetData({0, "V", "", url, "", "E"});
+  parked.SetData({1, "W", "", url, "", "E"});
+  EXPECT_FALSE(inView.ready);
+  AnswerPictures();  // the two downloads
+  ASSERT_TRUE(inView.ready);
+  ASSERT_TRUE(parked.ready);
+  EXPECT_EQ(RawOf(slideshow->curHolder)->texture.Get(), shown.texture());
+  EXPECT_TRUE(shown.isPlaying());
+  EXPECT_FALSE(waiting.isPlaying());
+  EXPECT_EQ(waiting.frame(), 0) << "a parked video shows its first picture";
+  runner.RunFrames(10);
+  EXPECT_GT(shown.frame(), 3);
+  EXPECT_EQ(waiting.frame(), 0);
+  // A portrait video fills the portrait screen without distortion.
+  const engine::Vector3 scale = inView.media->transform().localScale();
+  EXPECT_NEAR(scale.x, (2340.0f / 1080.0f) / 2.0f, 1e-3f);
+
+  inView.SetFocused(false);
+  EXPECT_FALSE(shown.isPlaying());
+  EXPECT_EQ(shown.frame(), 0);
+  parked.SetFocused(true);
+  runner.RunFrames(5);
+  EXPECT_GT(waiting.frame(), 0);
+}
+
+TEST_F(WebGalleryTest, AVideoAnswerForAnItemTheHolderLeftIsDropped) {
+  Open(10);
+  AddPlayers();
+  const std::string video = "https://cdn.test/late.mp4";
+  AddVideo(video);
+  SlideshowMedia& holder = *holders[0];
+  holder.SetData({0, "V", "", video, "", "E"});
+  holder.SetData({1, "I", "", "", "https://cdn.test/i.png", "E"});
+  web->Answer(200, "mp4 bytes");  // the video's download, after the picture was asked for
+  runner.RunFrame();
+  EXPECT_FALSE(holder.ready);
+  EXPECT_EQ(RawOf(0)->texture.Get(), nullptr);
+  EXPECT_FALSE(players[0]->isPlaying());
+  web->Answer(200, "1000x500");
+  runner.RunFrame();
+  ASSERT_TRUE(holder.ready);
+  EXPECT_EQ(RawOf(0)->texture.Get(), holder.currentTexture());
+
+  // And a playing video stops when its holder turns to a picture.
+  holder.SetData({2, "V", "", video, "", "E"});
+  holder.SetFocused(true);
+  runner.RunFrames(3);
+  ASSERT_TRUE(players[0]->isPlaying());
+  holder.SetData({3, "I", "", "", "https://cdn.test/j.png", "E"});
+  EXPECT_FALSE(players[0]->isPlaying());
+}
+
 TEST_F(WebGalleryTest, OnlyHttpAddressesOrOnesBelowTheContentServerAreFetched) {
   Open(10);
+  AddPlayers();
   holders[0]->trustedBase = "file:///srv/remote/";
   struct Case {
     const char* url;
@@ -244,6 +330,15 @@ TEST_F(WebGalleryTest, OnlyHttpAddressesOrOnesBelowTheContentServerAreFetched) {
   for (const Case& c : cases) {
     holders[0]->SetData({0, "A", "", "", c.url, "E"});
     EXPECT_EQ(web->open.size(), c.fetched ? 1u : 0u) << c.url;
+    web->open.clear();
+    // A video is opened from its folder or downloaded, never from anywhere else.
+    const std::string url = std::string(c.url) + ".mp4";
+    const int opened = videos->opened;
+    if (url.starts_with("file://")) videos->Add(url.substr(7), 8, 16, 30, 90);
+    holders[0]->SetData({0, "V", "", url, "", "E"});
+    EXPECT_EQ(web->open.size() + static_cast<std::size_t>(videos->opened - opened),
+              c.fetched ? 1u : 0u)
+        << url;
     web->open.clear();
   }
   EXPECT_EQ(ResolveMediaUrl("file:///srv/remote/", "gallery/a.png"),

@@ -1,7 +1,9 @@
 package android.net;
 
-/** A desktop stand-in: a scheme, a scheme-specific part and a fragment. */
-public class Uri {
+import android.os.Parcelable;
+
+/** A desktop stand-in: a URI's text. */
+public class Uri implements Parcelable {
   private final String text;
 
   private Uri(String text) {
@@ -10,6 +12,10 @@ public class Uri {
 
   public static Uri fromParts(String scheme, String ssp, String fragment) {
     return new Uri(scheme + ":" + ssp + (fragment == null ? "" : "#" + fragment));
+  }
+
+  public static Uri parse(String text) {
+    return new Uri(text);
   }
 
   @Override
