@@ -131,17 +131,12 @@ def scene(folder, name, key, title, art):
         o(15, "LensTitle", 13, label("EXPERIENCE_%s_TITLE" % title, "#FFFFFF", 64, (800, 110))),
         o(16, "RecordButton", 12, [
             rect((150, 150), (0, 150), (0.5, 0)),
-            {"type": "Image", "fields": {"color": "#FFFFFF", "sprite": circle}},
+            {"type": "Image", "fields": {"color": "#FFFFFF", "sprite": circle,
+                                         "material": {"asset": "capture/record-ring-material"}}},
             {"type": "MediaCapture"},
             {"type": "CameraRecordButton", "fields": {
-                "ringImage": {"component": [17, "Image"]},
                 "experienceSelectedData": {"asset": "data/experience-selected"},
                 "previewTemplate": {"asset": "capture/preview-panel"}}}]),
-        o(17, "RecordRing", 16, [
-            rect((170, 170)),
-            {"type": "Image", "fields": {"color": "#FFD84A", "raycastTarget": False, "sprite": circle,
-                                         "type": "Filled", "fillMethod": "Radial360",
-                                         "fillAmount": 0}}]),
         o(18, "RecordButtonCore", 16, [
             rect((112, 112)),
             {"type": "Image", "fields": {"color": "#E8413C", "raycastTarget": False,
