@@ -252,7 +252,8 @@ void NigeriaController::UpdateScale() {
 void NigeriaController::UpdateRotation() {
   if (!activePlacement || !arCamera) return;
   engine::Transform& content = activePlacement->transform();
-  const float yaw = FacingYaw(arCamera->transform().position(), content.position());
+  const float yaw =
+      FacingYaw(arCamera->transform().position(), content.position()) + facingYawOffset;
   const float t = world().time().smoothDeltaTime * rotateLerpTime;
   const engine::Quaternion turned =
       engine::Quaternion::Slerp(content.rotation(), engine::Quaternion::Euler(0, yaw, 0), t);
@@ -331,6 +332,7 @@ void NigeriaController::Describe(engine::TypeBuilder<NigeriaController>& t) {
       .field("shakuReward", &NigeriaController::shakuReward)
       .field("scaleLerpTime", &NigeriaController::scaleLerpTime)
       .field("rotateLerpTime", &NigeriaController::rotateLerpTime)
+      .field("facingYawOffset", &NigeriaController::facingYawOffset)
       .field("scaleMin", &NigeriaController::scaleMin)
       .field("scaleMax", &NigeriaController::scaleMax)
       .field("scaleCorrection", &NigeriaController::scaleCorrection)

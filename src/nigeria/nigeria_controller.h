@@ -40,6 +40,9 @@ class NigeriaController : public ExperienceControllerBase {
   engine::Ref<ShakuReward> shakuReward;
   float scaleLerpTime = 10.0f;
   float rotateLerpTime = 10.0f;
+  // Added to the facing yaw: 180 turns content whose front is +z (a model looking along its
+  // own forward) to the camera instead of away from it.
+  float facingYawOffset = 0.0f;
   float scaleMin = 0.3f;         // apparent size with the camera level with the content
   float scaleMax = 1.8f;         // metres of camera height above the content taken into account
   float scaleCorrection = 1.5f;  // apparent size gained per metre of camera height

@@ -193,6 +193,14 @@ TEST(NigeriaFacing, TheChallengeTurnsAboutTheVerticalAwayFromTheCamera) {
   const float expected = NigeriaController::FacingYaw(rig.origin->camera->transform().position(),
                                                       rig.placed()->transform().position());
   EXPECT_NEAR(engine::DeltaAngle(euler.y, expected), 0, 0.5f);
+
+  // Content whose front is +z is turned round to look at the camera.
+  rig.controller->facingYawOffset = 180.0f;
+  rig.Run(2.0);
+  const Vector3 front = rig.placed()->transform().forward();
+  const Vector3 toCamera =
+      rig.origin->camera->transform().position() - rig.placed()->transform().position();
+  EXPECT_GT(Vector3::Dot(front, Vector3{toCamera.x, 0, toCamera.z}.Normalized()), 0.999f);
 }
 
 TEST(NigeriaTips, TheTipsFollowTheFloorThePlacementAndTheClock) {
