@@ -19,6 +19,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "platform/face/face_pose_command.h"
 #include "platform/image/png_codec.h"
@@ -65,7 +66,7 @@ constexpr CommandInfo kCommands[] = {
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
     {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},  {"face", 1, 2},
     {"flick", 3, 3},        {"wait-text", 2, 3},    {"network", 1, 1},    {"instantiate", 1, 2},
-    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1},
+    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1}, {"hold-at", 2, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -345,6 +346,15 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   }
   if (step.command == "release") {
     world.Global<engine::Input>().MouseUp();
+    return true;
+  }
+  if (step.command == "hold-at") {  // a finger on the scene itself, such as a floor
+    double fx = 0, fy = 0;
+    if (!Number(a[0], fx) || !Number(a[1], fy) || fx < 0 || fx > 1 || fy < 0 || fy > 1)
+      return Fail(step, "needs FX and FY, fractions 0..1 of the screen from the bottom left");
+    const engine::Vector2 screen = world.Global<engine::Screen>().size();
+    world.Global<engine::Input>().MouseDown(
+        {static_cast<float>(fx) * screen.x, static_cast<float>(fy) * screen.y});
     return true;
   }
   if (step.command == "tap" || step.command == "drag" || step.command == "flick" ||
