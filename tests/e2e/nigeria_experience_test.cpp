@@ -37,8 +37,8 @@ constexpr const char* kChallengeStarts =
     "wait 9\n"
     "tap TapButton\n";
 
-const std::vector<std::string> kOnNigeria = {"--language",  "en",         "--content-id",
-                                             "NigeriaData", "--fixed-dt", "0.05"};
+const std::vector<std::string> kNigeriaInEnglish = {"--language",  "en",         "--content-id",
+                                                    "NigeriaData", "--fixed-dt", "0.05"};
 
 TEST(NigeriaExperienceTest, AFingerHeldOnTheFloorPlacesTheChallengeWhichThenStarts) {
   auto run = RunSession(NewDataDir(),
@@ -51,12 +51,12 @@ TEST(NigeriaExperienceTest, AFingerHeldOnTheFloorPlacesTheChallengeWhichThenStar
                             "wait 0.3\n"
                             "release\n" +
                             kChallengeStarts,
-                        kOnNigeria);
+                        kNigeriaInEnglish);
   ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST(NigeriaExperienceTest, WithoutARTheChallengeStandsBeforeTheCameraAndStarts) {
-  std::vector<std::string> args = kOnNigeria;
+  std::vector<std::string> args = kNigeriaInEnglish;
   args.push_back("--settings");
   args.push_back(WriteTempFile("settings.json", R"({"ar_availability": "unsupported"})"));
   auto run = RunSession(NewDataDir(), std::string(kToTheLesson) + kChallengeStarts, args);
