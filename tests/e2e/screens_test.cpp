@@ -93,6 +93,27 @@ bool Near(const engine::Rgba8& p, int r, int g, int b) {
 // Screenshots of the first onboarding page and of a toast over it. In the two scripts that need
 // the most of the text shaping, Hindi (conjuncts, vowel signs above and before their consonant)
 // and Korean, the page is also held against its reference image.
+// A locked card's countdown names its units in the user's language.
+TEST(ScreensTest, TheCountdownNamesItsUnitsInTheLanguage) {
+  struct Case {
+    const char* language;
+    const char* days;
+    const char* seconds;
+  };
+  for (const Case& c :
+       {Case{"fr", "jours", "secondes"}, Case{"ja", "日", "秒"}, Case{"hi", "दिन", "सेकंड"}}) {
+    SCOPED_TRACE(c.language);
+    auto run = RunSession(NewDataDir(),
+                          "wait-state APP_CAROUSEL_STATE 20\n"
+                          "wait-visible UnlockCountdown\n"
+                          "wait-text CountdownDaysName " +
+                              std::string(c.days) + "\n" + "expect-text CountdownSecondsName " +
+                              c.seconds + "\n",
+                          {"--language", c.language, "--content-id", "GermanyData"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+  }
+}
+
 TEST(ScreensTest, ScreenshotsOfTheOnboardingAndAToast) {
   // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
   setenv("LP_NUM_THREADS", "0", 1);
