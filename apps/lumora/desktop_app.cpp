@@ -255,12 +255,15 @@ bool DesktopApp::Start(std::string& error) {
     if (ec)
       return error = "cannot create " + options_.screenshots.string() + ": " + ec.message(), false;
   }
-  // Drawing costs a GL context: without a window only runs that take screenshots have one.
-  if (!renderer_ && !options_.screenshots.empty()) {
+  // Drawing costs a GL context: without a window only runs that take screenshots have one, and
+  // it draws only the frames they keep (software GL takes far longer than a frame's update).
+  const bool onDemand = !renderer_ && !options_.screenshots.empty();
+  if (onDemand) {
     renderer_ = platform::GlRenderer::CreateHeadless(&error);
     if (!renderer_) return error = "no renderer for screenshots: " + error, false;
   }
   if (renderer_) engine::AttachRenderer(w, renderer_);
+  if (onDemand) w.Global<engine::RenderSystem>().SetDrawEveryFrame(false);
 
   w.LoadSceneAsync(kAppScene, engine::LoadSceneMode::Single);
   return true;

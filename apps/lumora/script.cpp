@@ -14,6 +14,7 @@
 #include "engine/core/services.h"
 #include "engine/input/input.h"
 #include "engine/network/reachability.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/text/number_format.h"
 #include "engine/ui/canvas_group.h"
@@ -324,7 +325,9 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (!renderer || app_.options().screenshots.empty())
       return Fail(step, "screenshots need --screenshots DIR");
     engine::Bitmap screen;
-    if (!renderer->ReadScreen(screen)) return false;  // nothing drawn yet: next frame
+    // A headless run draws the screen here, as it reads it; a window's shows the last frame.
+    if (!world.Global<engine::RenderSystem>().ReadScreen(screen))
+      return false;  // nothing drawn yet: next frame
     const auto file = app_.options().screenshots / (a[0] + ".png");
     const std::string error = platform::WritePngFile(file, screen);
     return error.empty() || Fail(step, error);

@@ -51,6 +51,26 @@ int IndexIn(std::string_view name, std::initializer_list<std::string_view> names
 int AxisOf(std::string_view suffix) { return IndexIn(suffix, {"x", "y", "z"}); }
 int ChannelOf(std::string_view suffix) { return IndexIn(suffix, {"r", "g", "b", "a"}); }
 
+// How a weighted value goes into what a slot holds: added to a layer's weighted sum, or moved
+// towards from the pose below a partial layer.
+enum class Mix { Add, Lerp };
+
+// Mixes `weight` of `value` into `into`. With `align` (a rotation over one already there) the
+// value is taken on the same hemisphere as `into`: q and -q are one rotation.
+void MixInto(float* into, const float* value, int width, float weight, Mix mix, bool align) {
+  float sign = 1.0f;
+  if (align &&
+      into[0] * value[0] + into[1] * value[1] + into[2] * value[2] + into[3] * value[3] < 0) {
+    sign = -1.0f;
+  }
+  for (int k = 0; k < width; ++k) {
+    if (mix == Mix::Add)
+      into[k] += value[k] * weight * sign;
+    else
+      into[k] += (value[k] * sign - into[k]) * weight;
+  }
+}
+
 }  // namespace
 
 // ---- parameters ----------------------------------------------------------------------------
@@ -479,23 +499,17 @@ void Animator::AccumulateClip(const AnimationClip& clip, float time, float weigh
     if (slot < 0) continue;
     const TransformTrack& track = clip.tracks[i];
     track.Sample(time, sample);
-    float* acc = &layerValues_[static_cast<std::size_t>(slot) * 4];
-    float sign = 1.0f;
-    if (track.property == TrackProperty::Rotation &&
-        layerWeights_[static_cast<std::size_t>(slot)] > 0) {
-      // Quaternions q and -q are one rotation: add along the same hemisphere.
-      const float dot =
-          acc[0] * sample[0] + acc[1] * sample[1] + acc[2] * sample[2] + acc[3] * sample[3];
-      if (dot < 0) sign = -1.0f;
-    }
-    for (int k = 0; k < track.width(); ++k) acc[k] += sample[k] * weight * sign;
+    const bool align = track.property == TrackProperty::Rotation &&
+                       layerWeights_[static_cast<std::size_t>(slot)] > 0;
+    MixInto(&layerValues_[static_cast<std::size_t>(slot) * 4], sample, track.width(), weight,
+            Mix::Add, align);
     layerWeights_[static_cast<std::size_t>(slot)] += weight;
   }
   for (std::size_t i = 0; i < clip.curves.size(); ++i) {
     const int slot = binding.curveSlots[i];
     if (slot < 0) continue;
-    layerValues_[static_cast<std::size_t>(slot) * 4] +=
-        clip.curves[i].curve.Evaluate(time) * weight;
+    const float value = clip.curves[i].curve.Evaluate(time);
+    MixInto(&layerValues_[static_cast<std::size_t>(slot) * 4], &value, 1, weight, Mix::Add, false);
     layerWeights_[static_cast<std::size_t>(slot)] += weight;
   }
 }
@@ -539,12 +553,7 @@ void Animator::ApplyPose() {
         std::copy_n(value, width, pose);
       } else {
         if (!poseSet_[s]) ReadSlot(slots_[s], pose);
-        float sign = 1.0f;
-        if (slots_[s].kind == SlotKind::Rotation &&
-            pose[0] * value[0] + pose[1] * value[1] + pose[2] * value[2] + pose[3] * value[3] < 0) {
-          sign = -1.0f;
-        }
-        for (int k = 0; k < width; ++k) pose[k] += (value[k] * sign - pose[k]) * run.weight;
+        MixInto(pose, value, width, run.weight, Mix::Lerp, slots_[s].kind == SlotKind::Rotation);
       }
       poseSet_[s] = 1;
     }

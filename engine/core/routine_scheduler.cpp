@@ -197,16 +197,25 @@ std::size_t RoutineScheduler::activeCount() const {
       records_.begin(), records_.end(), [](const auto& r) { return !r->finished && !r->stopped; }));
 }
 
-void RoutineScheduler::ResumeFramePass() {
-  const Time& t = world_.time();
+template <class Step>
+void RoutineScheduler::Pass(Step&& step) {
+  // Routines started during the pass wait for the next one.
   const std::size_t count = records_.size();
   ++passDepth_;
   for (std::size_t i = 0; i < count; ++i) {
     RoutineRecord& r = *records_[i];
     if (r.finished || r.stopped) continue;
     if (r.usesOthers && !EndDeadFrames(r)) continue;
-    RoutineWait& w = r.leaf.promise().wait;
-    if (w.frame >= t.frameCount) continue;
+    step(r, r.leaf.promise().wait);
+  }
+  --passDepth_;
+  Compact();
+}
+
+void RoutineScheduler::ResumeFramePass() {
+  const Time& t = world_.time();
+  Pass([&](RoutineRecord& r, RoutineWait& w) {
+    if (w.frame >= t.frameCount) return;
     bool ready = false;
     switch (w.kind) {
       case RoutineWait::Kind::NextFrame:
@@ -234,29 +243,19 @@ void RoutineScheduler::ResumeFramePass() {
       w = RoutineWait{};
       Resume(r);
     }
-  }
-  --passDepth_;
-  Compact();
+  });
 }
 
 void RoutineScheduler::ResumeEndOfFramePass() {
   const long long frame = world_.time().frameCount;
-  const std::size_t count = records_.size();
   inEndOfFrame_ = true;
-  ++passDepth_;
-  for (std::size_t i = 0; i < count; ++i) {
-    RoutineRecord& r = *records_[i];
-    if (r.finished || r.stopped) continue;
-    if (r.usesOthers && !EndDeadFrames(r)) continue;
-    RoutineWait& w = r.leaf.promise().wait;
-    if (w.kind != RoutineWait::Kind::EndOfFrame) continue;
-    if (w.frame == frame && w.setInEndOfFrame) continue;
+  Pass([&](RoutineRecord& r, RoutineWait& w) {
+    if (w.kind != RoutineWait::Kind::EndOfFrame) return;
+    if (w.frame == frame && w.setInEndOfFrame) return;
     w = RoutineWait{};
     Resume(r);
-  }
-  --passDepth_;
+  });
   inEndOfFrame_ = false;
-  Compact();
 }
 
 void RoutineScheduler::Compact() {

@@ -57,6 +57,9 @@ class RoutineScheduler {
   void NoteFrame(RoutineRecord& record, const Routine::promise_type& frame);
   friend class Routine;
   void Compact();
+  // One pass over the live routines there were when it began, each with its wait.
+  template <class Step>
+  void Pass(Step&& step);
 
   World& world_;
   std::vector<std::unique_ptr<RoutineRecord>> records_;

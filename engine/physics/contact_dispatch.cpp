@@ -1,5 +1,7 @@
 #include "engine/physics/contact_dispatch.h"
 
+#include <array>
+
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_shape.h"
 #include "engine/physics/physics_entries.h"
@@ -19,6 +21,18 @@ Collision CollisionFor(Collider& other, const std::vector<ContactPoint>& contact
     for (ContactPoint& p : c.contacts) p.normal = -p.normal;
   }
   return c;
+}
+
+// Calls, on every handler that is still there, its method for the message's kind: `calls`
+// holds the enter, stay and exit methods, in the order of the kinds.
+template <class Handler, class Arg>
+void Notify(const std::vector<Ref<Component>>& handlers, std::size_t kind, Arg& arg,
+            const std::array<void (Handler::*)(Arg&), 3>& calls) {
+  for (const Ref<Component>& ref : handlers) {
+    Component* c = ref.Get();
+    if (!c || c->isDestroyPending()) continue;
+    (dynamic_cast<Handler*>(c)->*calls[kind])(arg);
+  }
 }
 
 }  // namespace
@@ -151,43 +165,19 @@ void ContactDispatch::Send(const Message& m) {
     const std::vector<Ref<Component>> handlers = HandlersOn(self.sceneObject(), m.trigger);
     if (handlers.empty()) continue;
     if (m.trigger) {
-      for (const Ref<Component>& ref : handlers) {
-        Component* c = ref.Get();
-        if (!c || c->isDestroyPending()) continue;
-        auto& h = *dynamic_cast<ITriggerHandler*>(c);
-        switch (m.kind) {
-          case Kind::Enter:
-            h.OnTriggerEnter(other);
-            break;
-          case Kind::Stay:
-            h.OnTriggerStay(other);
-            break;
-          case Kind::Exit:
-            h.OnTriggerExit(other);
-            break;
-        }
-      }
+      Notify<ITriggerHandler, Collider>(
+          handlers, static_cast<std::size_t>(m.kind), other,
+          {&ITriggerHandler::OnTriggerEnter, &ITriggerHandler::OnTriggerStay,
+           &ITriggerHandler::OnTriggerExit});
       continue;
     }
     const Collision collision =
         CollisionFor(other, pair->contacts, side == 0 ? pair->velocityA : pair->velocityB,
                      side == 0 ? pair->velocityB : pair->velocityA, side == 1);
-    for (const Ref<Component>& ref : handlers) {
-      Component* c = ref.Get();
-      if (!c || c->isDestroyPending()) continue;
-      auto& h = *dynamic_cast<ICollisionHandler*>(c);
-      switch (m.kind) {
-        case Kind::Enter:
-          h.OnCollisionEnter(collision);
-          break;
-        case Kind::Stay:
-          h.OnCollisionStay(collision);
-          break;
-        case Kind::Exit:
-          h.OnCollisionExit(collision);
-          break;
-      }
-    }
+    Notify<ICollisionHandler, const Collision>(
+        handlers, static_cast<std::size_t>(m.kind), collision,
+        {&ICollisionHandler::OnCollisionEnter, &ICollisionHandler::OnCollisionStay,
+         &ICollisionHandler::OnCollisionExit});
   }
 }
 

@@ -44,7 +44,7 @@ class ContactDispatch {
     std::vector<ContactPoint> contacts;  // as seen by a (normals point from b towards a)
     Vector3 velocityA, velocityB;
   };
-  enum class Kind { Enter, Stay, Exit };
+  enum class Kind { Enter, Stay, Exit };  // in this order: it picks the handler method
   struct Message {
     Kind kind;
     bool trigger;

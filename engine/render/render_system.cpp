@@ -21,7 +21,7 @@ void Add(std::vector<T*>& list, T& item) {
 
 RenderSystem::RenderSystem(World& world)
     : world_(world), hook_(world.AddFrameHook(FrameStage::Render, [this] {
-        if (Renderer* r = renderer()) r->RenderFrame(*this);
+        if (Renderer* r = renderer(); r && drawEveryFrame_) r->RenderFrame(*this);
       })) {}
 
 RenderSystem::~RenderSystem() { world_.RemoveFrameHook(hook_); }
@@ -73,7 +73,9 @@ bool RenderSystem::Blit(const Texture* source, RenderTexture& target, const Mate
 
 bool RenderSystem::ReadScreen(Bitmap& out) {
   Renderer* r = renderer();
-  return r && r->ReadScreen(out);
+  if (!r) return false;
+  if (!drawEveryFrame_) r->RenderFrame(*this);
+  return r->ReadScreen(out);
 }
 
 void RenderSystem::Register(Camera& camera) { Add(cameras_, camera); }

@@ -48,7 +48,13 @@ class RenderSystem {
   Bitmap ReadPixels(const RenderTexture& texture);
   // A full-screen pass into a render texture (a stamp into a paint layer); see Renderer::Blit.
   bool Blit(const Texture* source, RenderTexture& target, const Material* material = nullptr);
+  // The screen as the last frame drew it; when frames are drawn on demand, drawn now.
   bool ReadScreen(Bitmap& out);
+
+  // On (the default) every frame's render step draws. Off, frames go undrawn and the screen is
+  // drawn only when it is read: a headless run that keeps a few pictures pays for those alone.
+  void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+  bool drawsEveryFrame() const { return drawEveryFrame_; }
 
   void Register(Camera& camera);
   void Unregister(Camera& camera);
@@ -62,6 +68,7 @@ class RenderSystem {
  private:
   World& world_;
   World::HookId hook_;
+  bool drawEveryFrame_ = true;
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> meshRenderers_;
   std::vector<SpriteRenderer*> spriteRenderers_;

@@ -198,27 +198,6 @@ bool SqlitePreferences::LoadAll(std::string& error) {
   return true;
 }
 
-std::string SqlitePreferences::GetString(std::string_view key, std::string_view fallback) const {
-  auto v = values_.Get<std::string>(key);
-  return v ? std::move(*v) : std::string(fallback);
-}
-
-int SqlitePreferences::GetInt(std::string_view key, int fallback) const {
-  return values_.Get<int>(key).value_or(fallback);
-}
-
-float SqlitePreferences::GetFloat(std::string_view key, float fallback) const {
-  return values_.Get<float>(key).value_or(fallback);
-}
-
-void SqlitePreferences::SetString(std::string_view key, std::string_view value) {
-  values_.Set(key, std::string(value));
-}
-
-void SqlitePreferences::SetInt(std::string_view key, int value) { values_.Set(key, value); }
-
-void SqlitePreferences::SetFloat(std::string_view key, float value) { values_.Set(key, value); }
-
 bool SqlitePreferences::Save() {
   if (!values_.hasChanges()) {
     lastError_.clear();

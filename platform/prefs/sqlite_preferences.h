@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/services/preference_values.h"
-#include "engine/services/preferences.h"
+#include "engine/services/value_preferences.h"
 
 struct sqlite3;
 
@@ -21,26 +21,14 @@ namespace lumora::platform {
 // journal files), reported in recovery(), and a fresh store is started: the bytes are kept
 // for inspection and the app carries on. Rows of a kind this code does not know are left in
 // the file untouched and read as missing.
-class SqlitePreferences final : public engine::Preferences {
+class SqlitePreferences final : public engine::ValuePreferences {
  public:
   // Null only when no database can be created at `file` at all (error says why).
   static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& file,
                                                  std::string& error);
   ~SqlitePreferences() override;
 
-  bool HasKey(std::string_view key) const override { return values_.Has(key); }
-  std::string GetString(std::string_view key, std::string_view fallback = {}) const override;
-  int GetInt(std::string_view key, int fallback = 0) const override;
-  float GetFloat(std::string_view key, float fallback = 0.0f) const override;
-
-  void SetString(std::string_view key, std::string_view value) override;
-  void SetInt(std::string_view key, int value) override;
-  void SetFloat(std::string_view key, float value) override;
-  void DeleteKey(std::string_view key) override { values_.Delete(key); }
-  void DeleteAll() override { values_.DeleteAll(); }
-
   bool Save() override;
-  const std::string& lastError() const override { return lastError_; }
 
   // How long a save waits for another connection's write to finish before it fails.
   void SetBusyTimeout(std::chrono::milliseconds wait);
@@ -58,8 +46,6 @@ class SqlitePreferences final : public engine::Preferences {
 
   std::filesystem::path file_;
   sqlite3* db_;
-  engine::PreferenceValues values_;
-  std::string lastError_;
   std::string recovery_;
   std::filesystem::path keptAside_;
 };

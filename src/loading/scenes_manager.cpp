@@ -31,13 +31,7 @@ void ScenesManager::LoadPlaneTrackerScene() {
 }
 
 void ScenesManager::LoadCarouselScene(bool useTransition) {
-  engine::Ref<ScenesManager> self(this);
-  LoadScene(
-      carouselSceneData, useTransition,
-      [self] {
-        if (self) self->LoadGlobeScene();
-      },
-      TransitionType::Fade);
+  LoadScene(carouselSceneData, useTransition, {}, TransitionType::Fade);
 }
 
 void ScenesManager::LoadLandingScene() {
@@ -50,17 +44,11 @@ void ScenesManager::LoadLandingScene() {
 }
 
 void ScenesManager::OnLandingSceneSizeComplete(AddressableSizeResult result) {
-  engine::Ref<ScenesManager> self(this);
   // Only a real download is worth covering the screen for; a failed query loads without.
-  LoadScene(
-      landingSceneData, result.size > 0,
-      [self] {
-        if (self) self->LoadGlobeScene();
-      },
-      TransitionType::FadeWithLogo);
+  LoadScene(landingSceneData, result.size > 0, {}, TransitionType::FadeWithLogo);
 }
 
-void ScenesManager::UnloadAdditiveScenes() { StartRoutine(RoutineUnloadAdditiveScenes(nullptr)); }
+void ScenesManager::UnloadAdditiveScenes() { Enqueue({}); }
 
 void ScenesManager::LoadTestARScene() {
   world().LoadSceneAsync("ARTestScene", engine::LoadSceneMode::Additive);
@@ -69,39 +57,71 @@ void ScenesManager::LoadTestARScene() {
 void ScenesManager::LoadScene(engine::Ref<SceneData> sceneData, bool useTransition,
                               std::function<void()> onComplete, TransitionType type) {
   if (!sceneData) return;
-  if (world().IsSceneLoaded(sceneData->scenePath)) return;
-  TransitionScreen* screen = Managers::HasInitialised(world()) ? transitionScreen() : nullptr;
-  if (screen && useTransition) {
-    engine::Ref<ScenesManager> self(this);
-    screen->Show(type, [self, sceneData, onComplete = std::move(onComplete)] {
-      if (self) self->StartRoutine(self->RoutineSwapScene(sceneData, onComplete));
-    });
-    return;
+  Enqueue({std::move(sceneData), useTransition, type, std::move(onComplete)});
+}
+
+void ScenesManager::Enqueue(SwapRequest request) {
+  swaps_.push_back(std::move(request));
+  if (!swapping_) StartRoutine(RoutineRunSwaps());
+}
+
+void ScenesManager::OnDisable() {
+  // Its routines stop with it: the next request starts the queue again.
+  swapping_ = false;
+}
+
+engine::Routine ScenesManager::RoutineRunSwaps() {
+  swapping_ = true;
+  while (!swaps_.empty()) {
+    SwapRequest request = std::move(swaps_.front());
+    swaps_.pop_front();
+    if (!request.sceneData) {
+      co_await RoutineUnloadAdditiveScenes(nullptr);
+      continue;
+    }
+    if (world().IsSceneLoaded(request.sceneData->scenePath)) continue;
+    if (request.useTransition) co_await RoutineCover(request.type);
+    co_await RoutineSwapScene(request.sceneData, std::move(request.onComplete));
   }
-  StartRoutine(RoutineSwapScene(std::move(sceneData), std::move(onComplete)));
+  swapping_ = false;
+}
+
+engine::Routine ScenesManager::RoutineCover(TransitionType type) {
+  TransitionScreen* screen = Managers::HasInitialised(world()) ? transitionScreen() : nullptr;
+  if (!screen) co_return;
+  auto shown = std::make_shared<bool>(false);
+  engine::Ref<TransitionScreen> cover(screen);
+  screen->Show(type, [shown] { *shown = true; });
+  // A fade started over this one (an experience loader's) drops its completion; a screen that
+  // is all the way up covers the swap just the same.
+  co_await engine::WaitUntil([shown, cover] { return *shown || !cover || cover->IsCovering(); });
 }
 
 engine::Routine ScenesManager::RoutineSwapScene(engine::Ref<SceneData> sceneData,
                                                 std::function<void()> onComplete) {
   co_await RoutineUnloadAdditiveScenes(sceneData);
   if (!sceneData) co_return;
-  engine::Ref<ScenesManager> self(this);
+  co_await RoutineLoadOne(sceneData);
+  // The retained scenes it shows with (the globe behind the landing page) come in under the
+  // same cover: the page is revealed once, whole, and never covered again right after.
+  const std::vector<engine::Ref<SceneData>> retained =
+      sceneData ? sceneData->retainGroup : std::vector<engine::Ref<SceneData>>{};
+  for (const auto& companion : retained) {
+    if (companion && !world().IsSceneLoaded(companion->scenePath))
+      co_await RoutineLoadOne(companion);
+  }
+  if (sceneData) Reveal(*sceneData);
+  if (onComplete) onComplete();
+}
+
+engine::Routine ScenesManager::RoutineLoadOne(engine::Ref<SceneData> sceneData) {
   if (sceneData->source == LoadSceneSource::Addressable) {
-    if (addressableSceneLoader) {
-      co_await addressableSceneLoader->RoutineLoadScene(sceneData,
-                                                        [self](engine::CatalogOperation& handle) {
-                                                          if (self)
-                                                            self->OnAddressableSceneLoaded(handle);
-                                                        });
-    }
+    if (addressableSceneLoader) co_await addressableSceneLoader->RoutineLoadScene(sceneData, {});
   } else {
-    co_await RoutineLoadScene(sceneData, [self](engine::AsyncOperation& op, SceneData& data) {
-      if (self) self->OnSceneLoaded(op, data);
-    });
+    co_await RoutineLoadScene(sceneData, {});
   }
   if (sceneData && sceneData->mode == engine::LoadSceneMode::Additive)
     loadedScenes.push_back(sceneData);
-  if (onComplete) onComplete();
 }
 
 std::vector<engine::Ref<SceneData>> ScenesManager::SplitRetained(
@@ -127,10 +147,12 @@ engine::Routine ScenesManager::RoutineUnloadAdditiveScenes(engine::Ref<SceneData
   loadedScenes = std::move(keep);
 }
 
-void ScenesManager::OnSceneLoaded(engine::AsyncOperation&, SceneData& sceneData) {
+void ScenesManager::Reveal(const SceneData& sceneData) {
   if (!Managers::HasInitialised(world())) return;
   TransitionScreen* screen = transitionScreen();
-  if (!screen) return;
+  // A swap that was not covered has nothing to fade: a fade would only put the screen's
+  // canvas up, see-through, over the page for its length.
+  if (!screen || !screen->IsShowing()) return;
   if (&sceneData == faceTrackerSceneData.Get()) {
     screen->StartRoutine(screen->RoutineDelayHide(facetrackerInitDelay, TransitionType::Fade, {}));
   } else if (&sceneData == planeTrackerSceneData.Get()) {
@@ -138,11 +160,6 @@ void ScenesManager::OnSceneLoaded(engine::AsyncOperation&, SceneData& sceneData)
   } else {
     screen->FadeOut({});
   }
-}
-
-void ScenesManager::OnAddressableSceneLoaded(engine::CatalogOperation&) {
-  if (!Managers::HasInitialised(world())) return;
-  if (TransitionScreen* screen = transitionScreen()) screen->FadeOut({});
 }
 
 void ScenesManager::Describe(engine::TypeBuilder<ScenesManager>& t) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -19,7 +20,9 @@ namespace lumora {
 
 // Swaps the app's additive scenes under the transition screen: unloads every loaded scene
 // outside the incoming scene's retain group, loads the incoming one (packaged or from the
-// catalog) and fades the screen out again.
+// catalog) with the retained scenes it needs that are not loaded yet, and fades the screen out
+// again once all of them are in. Swaps run one at a time in the order asked for, so a swap
+// asked for while another is loading also unloads what that one brings in.
 class ScenesManager : public GenericSceneLoader {
  public:
   static void Describe(engine::TypeBuilder<ScenesManager>& t);
@@ -48,7 +51,7 @@ class ScenesManager : public GenericSceneLoader {
   void UnloadAdditiveScenes();
   void LoadTestARScene();
 
-  // Does nothing (and never calls back) when the scene is already loaded.
+  // Does nothing (and never calls back) when the scene is already loaded when its turn comes.
   void LoadScene(engine::Ref<SceneData> sceneData, bool useTransition,
                  std::function<void()> onComplete, TransitionType type);
   void OnLandingSceneSizeComplete(AddressableSizeResult result);
@@ -60,12 +63,26 @@ class ScenesManager : public GenericSceneLoader {
   engine::Routine RoutineUnloadAdditiveScenes(engine::Ref<SceneData> sceneData);
 
  private:
+  struct SwapRequest {
+    engine::Ref<SceneData> sceneData;  // none: unload every tracked scene
+    bool useTransition = false;
+    TransitionType type = TransitionType::Fade;
+    std::function<void()> onComplete;
+  };
+  void Enqueue(SwapRequest request);
+  engine::Routine RoutineRunSwaps();
+  engine::Routine RoutineCover(TransitionType type);
+  engine::Routine RoutineLoadOne(engine::Ref<SceneData> sceneData);
+  void Reveal(const SceneData& sceneData);
+  void OnDisable() override;
+
   // The tracked scenes to unload for `incoming`; those it keeps go to `keep`, in order.
   std::vector<engine::Ref<SceneData>> SplitRetained(
       const SceneData* incoming, std::vector<engine::Ref<SceneData>>& keep) const;
-  void OnSceneLoaded(engine::AsyncOperation& operation, SceneData& sceneData);
-  void OnAddressableSceneLoaded(engine::CatalogOperation& handle);
   TransitionScreen* transitionScreen() const;
+
+  std::deque<SwapRequest> swaps_;
+  bool swapping_ = false;
 };
 
 }  // namespace lumora

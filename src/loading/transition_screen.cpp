@@ -7,6 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween_engine.h"
 #include "engine/tween/ui_tweens.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 
 namespace lumora {
 
@@ -40,6 +42,12 @@ void TransitionScreen::Awake() {
 
 void TransitionScreen::SetCanvasActive(bool active) {
   if (canvas) canvas->sceneObject().SetActive(active);
+}
+
+bool TransitionScreen::IsShowing() const { return canvas && canvas->sceneObject().activeSelf(); }
+
+bool TransitionScreen::IsCovering() const {
+  return IsShowing() && screenTint && screenTint->alpha >= 1.0f;
 }
 
 void TransitionScreen::NotImplemented(TransitionType type) {

@@ -47,6 +47,9 @@ class TransitionScreen : public engine::Component {
   void DelayHide(float delay, TransitionType type, std::function<void()> onComplete = {});
   engine::Routine RoutineDelayHide(float delay, TransitionType type,
                                    std::function<void()> onComplete);
+  // On screen at all (fading in or out included), and all the way up.
+  bool IsShowing() const;
+  bool IsCovering() const;
 
   void SlideLeftIn();
   void SlideLeftOut();

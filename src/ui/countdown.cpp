@@ -26,10 +26,6 @@ void Countdown::Awake() {
     Listen(experienceSelectedData->OnExperienceDeselected(),
            [this] { HandleExperienceDeselected(); });
   }
-  if (daysSection) daysSection->SetName("days");
-  if (hoursSection) hoursSection->SetName("hours");
-  if (minutesSection) minutesSection->SetName("minutes");
-  if (secondsSection) secondsSection->SetName("seconds");
   Reset();
 }
 

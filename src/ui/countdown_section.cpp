@@ -6,10 +6,6 @@
 
 namespace lumora {
 
-void CountdownSection::SetName(const std::string& text) {
-  if (nameLabel) nameLabel->text = text;
-}
-
 void CountdownSection::Update() {
   const int step = std::abs(value) - std::abs(target) > 10 ? 10 : 1;
   if (value < target) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/text.h"
@@ -14,7 +12,7 @@ class TypeBuilder;
 namespace lumora {
 
 // One number block of the countdown: its number rolls towards the target, one a frame, or ten
-// a frame while it is more than ten above it.
+// a frame while it is more than ten above it. Its unit's name is authored copy on `nameLabel`.
 class CountdownSection : public engine::Component {
  public:
   engine::Ref<engine::Text> valueLabel;
@@ -22,7 +20,6 @@ class CountdownSection : public engine::Component {
   int target = 0;
   int value = 0;
 
-  void SetName(const std::string& text);
   void ResetValues() { target = value = 0; }
   void SetValue(int v) { value = v; }
   void SetTargetValue(int v) { target = v; }

@@ -92,6 +92,19 @@ TEST(ExperienceDownloadTest, DownloadAndStartNigeriaFromTheDevServer) {
   EXPECT_THAT(run.out, ::testing::HasSubstr("Start Lens NigeriaData"));
 }
 
+// The landing page comes from the server under the cover with its globe, so the first moment
+// the Enter button can be touched it acts: the cover does not come back for the globe.
+TEST(ExperienceDownloadTest, AnEnterTapAsSoonAsTheLandingPageCanBeTouchedMovesOn) {
+  platform::DevServer server({kRemote, "127.0.0.1", 0, {}});
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  auto run = Session(server.baseUrl(),
+                     "wait-state APP_LANDING_STATE 20\n"
+                     "tap EnterButton\n"
+                     "wait-state APP_OBNOARDING_STATE\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST(ExperienceDownloadTest, OfflineTheDownloadFailsWithTheOfflinePanelAndATryAgain) {
   // The experience's bundle cannot be fetched and the device reports no connection.
   const fs::path work = WriteTempFile("unused", "") + ".offline", site = work / "site";

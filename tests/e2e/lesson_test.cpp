@@ -37,8 +37,7 @@ TEST(LessonTest, TheIntroVideoPlaysBehindSlidesThatATapSkips) {
                         "tap LessonSlides\n"
                         "wait-visible ContinueButton\n"
                         "screenshot end\n",
-                        // Five frames a second: the software renderer draws every frame.
-                        {"--language", "en", "--fixed-dt", "0.2", "--screenshots", shots.string()});
+                        {"--language", "en", "--screenshots", shots.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, Not(HasSubstr("Video:")));
   EXPECT_TRUE(fs::exists(fs::path(data) / "videos" / "nigeria-intro.mp4"));

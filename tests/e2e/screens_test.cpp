@@ -93,6 +93,50 @@ bool Near(const engine::Rgba8& p, int r, int g, int b) {
 // Screenshots of the first onboarding page and of a toast over it. In the two scripts that need
 // the most of the text shaping, Hindi (conjuncts, vowel signs above and before their consonant)
 // and Korean, the page is also held against its reference image.
+// The app's buttons click: a tap on each plays the tap sound, on the landing page, through the
+// onboarding and on the permission pop-over.
+TEST(ScreensTest, TappedButtonsPlayTheTapSound) {
+  auto run = RunSession(NewDataDir(),
+                        "wait-state APP_LANDING_STATE\n"
+                        "tap EnterButton\n"
+                        "wait-sound audio:audio/tap.wav 2\n"
+                        "wait-state APP_OBNOARDING_STATE\n"
+                        "wait 1\n"
+                        "tap ContinueButton\n"
+                        "wait-sound audio:audio/tap.wav 2\n",
+                        {"--language", "en"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto linked = RunSession(NewDataDir(),
+                           "wait-state APP_CAROUSEL_STATE 20\n"
+                           "wait-visible AllowButton\n"
+                           "wait 1\n"
+                           "tap AllowButton\n"
+                           "wait-sound audio:audio/tap.wav 2\n",
+                           {"--language", "en", "--content-id", "NigeriaData"});
+  ASSERT_EQ(linked.exitCode, 0) << linked.err;
+}
+
+// A locked card's countdown names its units in the user's language.
+TEST(ScreensTest, TheCountdownNamesItsUnitsInTheLanguage) {
+  struct Case {
+    const char* language;
+    const char* days;
+    const char* seconds;
+  };
+  for (const Case& c :
+       {Case{"fr", "jours", "secondes"}, Case{"ja", "日", "秒"}, Case{"hi", "दिन", "सेकंड"}}) {
+    SCOPED_TRACE(c.language);
+    auto run = RunSession(NewDataDir(),
+                          "wait-state APP_CAROUSEL_STATE 20\n"
+                          "wait-visible UnlockCountdown\n"
+                          "wait-text CountdownDaysName " +
+                              std::string(c.days) + "\n" + "expect-text CountdownSecondsName " +
+                              c.seconds + "\n",
+                          {"--language", c.language, "--content-id", "GermanyData"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+  }
+}
+
 TEST(ScreensTest, ScreenshotsOfTheOnboardingAndAToast) {
   // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
   setenv("LP_NUM_THREADS", "0", 1);

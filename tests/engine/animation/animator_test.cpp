@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,6 +301,51 @@ TEST_F(AnimatorFixture, ALayerMixesOverTheOnesBelowByItsWeight) {
   EXPECT_FLOAT_EQ(x(), 10);
   animator.SetLayerWeight(0, 0);  // the base layer counts whole whatever it is told
   EXPECT_FLOAT_EQ(animator.GetLayerWeight(0), 1);
+}
+
+// A quarter turn about y stored as -q is the same rotation as q: mixed with the rest pose,
+// in a cross-fade or under a layer of half weight, the box turns part of the way towards it,
+// never the other way round.
+TEST_F(AnimatorFixture, RotationsMixOnTheSameHemisphere) {
+  auto rotation = [&](const std::string& name, Quaternion q) -> AnimationClip& {
+    auto& clip = assets.Create<AnimationClip>(name);
+    TransformTrack track;
+    track.path = "Box";
+    track.property = TrackProperty::Rotation;
+    track.times = {0, 1};
+    track.values = {q.x, q.y, q.z, q.w, q.x, q.y, q.z, q.w};
+    clip.tracks.push_back(track);
+    clip.Refresh();
+    return clip;
+  };
+  const Quaternion turn = Quaternion::AngleAxis(90, {0, 1, 0});
+  AnimationClip& rest = rotation("rest", Quaternion::Identity());
+  AnimationClip& flipped = rotation("flipped", {-turn.x, -turn.y, -turn.z, -turn.w});
+  Parameter("Go", AnimatorParameterType::Trigger);
+  AnimatorLayer base;
+  base.name = "Base";
+  base.states = {{"Rest", &rest, 1, true, {On("Turned", {If("Go")}, 1.0f)}},
+                 {"Turned", &flipped, 1, true, {}}};
+  controller.layers.push_back(base);
+  AnimatorLayer top;
+  top.name = "Top";
+  top.weight = 0;
+  top.states = {{"Turned", &flipped, 1, true, {}}};
+  controller.layers.push_back(top);
+  Animator& animator = Start();
+  // Where the box's forward points: x > 0 is a turn towards the quarter turn.
+  auto facing = [&] { return box.transform().localRotation() * Vector3{0, 0, 1}; };
+
+  animator.SetTrigger("Go");
+  runner.RunFrames(5);  // half-way through the one-second cross-fade
+  EXPECT_GT(facing().x, 0.3f) << "cross-fade";
+  EXPECT_GT(facing().z, 0.3f) << "cross-fade";
+
+  animator.Play("Rest", 0, 0);
+  animator.SetLayerWeight(1, 0.5f);
+  runner.RunFrame();
+  EXPECT_NEAR(facing().x, std::sin(3.14159265f / 4), 1e-3f) << "half-weight layer";
+  EXPECT_NEAR(facing().z, std::cos(3.14159265f / 4), 1e-3f) << "half-weight layer";
 }
 
 TEST_F(AnimatorFixture, EventsFireOncePerPassEvenAcrossALongFrame) {

@@ -75,6 +75,22 @@ TEST_F(RenderSystemFixture, RendersBetweenLateUpdateAndEndOfFrame) {
                                               "late update", "render 1", "end of frame"}));
 }
 
+TEST_F(RenderSystemFixture, OnDemandOnlyAReadOfTheScreenDraws) {
+  AttachRenderer(world, std::make_shared<RecordingRenderer>(events));
+  system.SetDrawEveryFrame(false);
+  AddCamera("Main", 0);
+  runner.RunFrames(3);
+  EXPECT_TRUE(events.empty()) << "no frame is drawn as it passes";
+  Bitmap screen;
+  system.ReadScreen(screen);
+  EXPECT_EQ(events, (std::vector<std::string>{"render 1"}));
+  system.SetDrawEveryFrame(true);
+  system.ReadScreen(screen);
+  runner.RunFrame();
+  EXPECT_EQ(events, (std::vector<std::string>{"render 1", "render 1"}))
+      << "drawn each frame again, a read takes the last one";
+}
+
 TEST_F(RenderSystemFixture, KeepsOnlyEnabledActiveParts) {
   Camera& camera = AddCamera("Cam", 0);
   SceneObject& body = world.CreateObject("Body");

@@ -191,6 +191,36 @@ TEST_F(ScenesManagerTest, UnloadAdditiveScenesGoesInLoadOrder) {
   EXPECT_TRUE(Loaded().empty());
 }
 
+// A swap that starts while another is still loading waits for it, so what the earlier one
+// brought in is known and goes: a globe still arriving when an experience's AR scene is asked
+// for must not stay behind in front of the AR camera.
+TEST_F(ScenesManagerTest, ASwapStartedDuringAnotherUnloadsWhatTheOtherBrings) {
+  struct Case {
+    const char* name;
+    std::function<void()> first;  // a swap that brings the globe with it
+    std::string firstScene;
+    std::function<void()> next;
+    const char* nextScene;
+  };
+  const Case cases[] = {
+      {"carousel, then an experience's AR scene", [&] { scenes->LoadCarouselScene(true); },
+       "scenes/Carousel", [&] { scenes->LoadPlaneTrackerScene(); }, "PlaneTracker"},
+      {"a cached landing, then the onboarding", [&] { scenes->LoadLandingScene(); },
+       "scenes/Landing", [&] { scenes->LoadOnBoardingScene(); }, "Onboarding"},
+  };
+  for (const Case& c : cases) {
+    c.first();
+    ASSERT_TRUE(runner.RunUntil([&] { return world.IsSceneLoaded(c.firstScene); }, 400)) << c.name;
+    c.next();
+    Settle();
+    EXPECT_THAT(Loaded(), ElementsAre(c.nextScene)) << c.name;
+    EXPECT_THAT(Tracked(), ElementsAre(std::string("scenes/") + c.nextScene)) << c.name;
+    EXPECT_TRUE(Hidden()) << c.name;
+    scenes->UnloadAdditiveScenes();
+    Settle();
+  }
+}
+
 TEST_F(ScenesManagerTest, TrackerScenesHoldTheCoverBeforeFadingOut) {
   struct Case {
     Ref<SceneData> scene;

@@ -99,10 +99,8 @@ class CountdownTest : public ::testing::Test {
   Countdown* countdown = nullptr;
 };
 
-TEST_F(CountdownTest, StartsHiddenWithNamedZeroedSections) {
+TEST_F(CountdownTest, StartsHiddenWithZeroedSections) {
   EXPECT_EQ(Alpha(), 0.0f);
-  EXPECT_EQ(countdown->daysSection->nameLabel->text, "days");
-  EXPECT_EQ(countdown->secondsSection->nameLabel->text, "seconds");
   EXPECT_THAT(Targets(), ElementsAreArray({0, 0, 0, 0}));
 }
 
