@@ -1,5 +1,7 @@
 #include "apps/lumora/desktop_app.h"
 
+#include "apps/lumora/drawn_on_read_renderer.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -255,10 +257,12 @@ bool DesktopApp::Start(std::string& error) {
     if (ec)
       return error = "cannot create " + options_.screenshots.string() + ": " + ec.message(), false;
   }
-  // Drawing costs a GL context: without a window only runs that take screenshots have one.
+  // Drawing costs a GL context: without a window only runs that take screenshots have one,
+  // and they draw only the frames whose screen is read.
   if (!renderer_ && !options_.screenshots.empty()) {
-    renderer_ = platform::GlRenderer::CreateHeadless(&error);
-    if (!renderer_) return error = "no renderer for screenshots: " + error, false;
+    std::shared_ptr<engine::Renderer> headless = platform::GlRenderer::CreateHeadless(&error);
+    if (!headless) return error = "no renderer for screenshots: " + error, false;
+    renderer_ = std::make_shared<DrawnOnReadRenderer>(std::move(headless));
   }
   if (renderer_) engine::AttachRenderer(w, renderer_);
 

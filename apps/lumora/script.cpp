@@ -66,8 +66,7 @@ constexpr CommandInfo kCommands[] = {
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
     {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},  {"face", 1, 2},
     {"flick", 3, 3},        {"wait-text", 2, 3},    {"network", 1, 1},    {"instantiate", 1, 2},
-    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1},
-    {"wait-beat", 0, 2},
+    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1}, {"wait-beat", 0, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.

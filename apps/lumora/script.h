@@ -60,7 +60,7 @@ class ScriptRunner {
   // Moves of a drag or flick made so far: the finger moves once per frame.
   std::optional<int> gestureMoves_;
   std::optional<BeatWait> beatWait_;  // the `wait-beat` step's target, once the music plays
-  engine::Vector2 start_;  // where the finger went down
+  engine::Vector2 start_;             // where the finger went down
   std::vector<engine::LogEntry> log_;
   engine::Log::SinkId sink_ = 0;
   std::string failure_;
