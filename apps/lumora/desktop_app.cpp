@@ -1,7 +1,5 @@
 #include "apps/lumora/desktop_app.h"
 
-#include "apps/lumora/drawn_on_read_renderer.h"
-
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 
 #include "apps/lumora/ar_settings.h"
 #include "apps/lumora/deployment_values.h"
+#include "apps/lumora/drawn_on_read_renderer.h"
 #include "apps/lumora/permission_settings.h"
 #include "apps/lumora/settings_file.h"
 #include "engine/audio/audio_decoder.h"
@@ -198,7 +197,7 @@ bool DesktopApp::Start(std::string& error) {
   engine::PumpWebRequests(w, *web_);
 
   auto console =
-      std::make_unique<platform::ConsoleHost>(STDIN_FILENO, STDOUT_FILENO, "NativeBridge");
+      std::make_unique<platform::ConsoleHost>(STDIN_FILENO, options_.hostOutput, "NativeBridge");
   ar_ = std::make_shared<platform::SimulatedAR>();
   if (!ApplyARSettings(settings, *ar_, *console, error)) return false;
   engine::ProvideService<engine::ARService>(w, ar_);
