@@ -38,7 +38,9 @@ void MusicTimingSource::AfterStep() {
     // Only reaching the end stops a source during the audio step.
     Raise(before_, length, true);
   } else if (after < before_) {
-    Raise(before_, length, false);
+    // The loop point is both the end of one pass and the start of the next: moments on the
+    // last sample boundary (a "loop ended" marker) belong to the pass that is ending.
+    Raise(before_, length, true);
     Raise(0, after, false);
   } else {
     Raise(before_, after, false);

@@ -19,7 +19,9 @@ class TypeBuilder;
 // Follows the playhead of `audioSource` through the beat map `timing` and raises the events
 // the playhead passes, once per frame right after the audio has moved on (before Update).
 // Moments fire when the playhead crosses them, spans on every frame the playhead is inside
-// them; where the music loops, the end of the clip and then its start are both covered.
+// them; where the music loops, the end of the clip and then its start are both covered, so a
+// moment at the clip's length fires once at the end of every pass and one at 0 at the start
+// of the next. The playhead moves at the source's pitch, so the beats run faster with it.
 // Seeking (setting the source's time) fires nothing.
 class MusicTimingSource : public Component {
  public:

@@ -17,7 +17,15 @@ void FaceFollower::HandleFrame(const engine::FaceFrame& frame) {
   const engine::FaceRecord& face = frame.GetFace(0, error);
   tracking_ = !error && face.present;
   if (hideWhenLost) ShowChildren(tracking_);
-  if (!tracking_) return;
+  if (tracking_) FollowFace(face);
+  // After the pose, so a listener reads the face where this picture shows it.
+  if (!cameraStarted_) {
+    cameraStarted_ = true;
+    OnCameraStarted.Raise();
+  }
+}
+
+void FaceFollower::FollowFace(const engine::FaceRecord& face) {
   const engine::FacePose& pose = PoseOf(face);
   if (engine::Camera* camera = faceCamera.Get()) {
     const engine::Transform& view = camera->transform();

@@ -21,6 +21,9 @@ class FaceFollower : public engine::Component {
   bool hideWhenLost = true;
 
   bool tracking() const { return tracking_; }
+  // The camera has delivered its first analysed picture (face or not); raised once.
+  engine::Event<> OnCameraStarted;
+  bool cameraStarted() const { return cameraStarted_; }
 
   void Start() override;
 
@@ -29,9 +32,11 @@ class FaceFollower : public engine::Component {
 
  private:
   void HandleFrame(const engine::FaceFrame& frame);
+  void FollowFace(const engine::FaceRecord& face);
   void ShowChildren(bool shown);
 
   bool tracking_ = false;
+  bool cameraStarted_ = false;
   bool shown_ = true;
 };
 

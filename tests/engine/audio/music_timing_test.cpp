@@ -95,7 +95,8 @@ TEST_F(MusicFixture, MomentsAndSpansFireAsThePlayheadPassesAndWrap) {
   EXPECT_EQ(fired, (std::vector<std::string>{"b0@16", "span@116", "span@133", "span@150"}));
   fired.clear();
   runner.RunFrames(52);  // to 1016: through the end and round again
-  EXPECT_EQ(fired, (std::vector<std::string>{"b250@266", "b500@516", "b750@766", "b0@16"}));
+  EXPECT_EQ(fired,
+            (std::vector<std::string>{"b250@266", "b500@516", "b750@766", "end@0", "b0@16"}));
   EXPECT_NEAR(music.GetMusicBeatTime(), 16.0 / 500.0, 1e-6);
   EXPECT_NEAR(music.GetMusicBeatTime(4), 4 * 16.0 / 500.0, 1e-6);
 }
@@ -135,6 +136,44 @@ TEST_F(MusicFixture, PitchMovesTheBeatClockFaster) {
   EXPECT_EQ(music.GetMusicSampleTime(), 466);
   EXPECT_NEAR(music.GetMusicBeatTime(), 466.0 / 500.0, 1e-9);
   EXPECT_EQ(fired.back(), "b250@266");
+}
+
+// Over many passes of the loop, at any pitch, the moments come in their order and each once a
+// pass: the one at the clip's length ends a pass and the one at 0 starts the next, also when a
+// frame spans the seam. The beat clock runs at the pitch.
+TEST_F(MusicFixture, EveryMomentFiresOncePerPassAtAnyPitch) {
+  const std::vector<std::string> pass = {"b0", "b250", "b500", "b750", "end"};
+  struct Case {
+    float pitch;
+    int frames;
+  };
+  // At 1 kHz and 60 frames a second a frame moves 16.7 samples times the pitch; 3.0 makes
+  // frames of 50 samples, which land exactly on the loop point every 20 frames.
+  const Case cases[] = {{1.0f, 130}, {1.25f, 200}, {2.0f, 97}, {2.5f, 151}, {3.0f, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    source.Stop();
+    fired.clear();
+    source.loop = true;
+    source.pitch = c.pitch;
+    source.Play();
+    runner.RunFrames(c.frames);
+
+    std::vector<std::string> names;
+    for (const std::string& f : fired) {
+      const std::string name = f.substr(0, f.find('@'));
+      if (name != "span") names.push_back(name);
+    }
+    // The playhead has travelled pitch x clock time; every moment it passed fired once.
+    const double travelled = c.pitch * c.frames * 1000.0 / 60.0;
+    const auto passes = static_cast<std::size_t>(travelled / 1000.0);
+    const double into = travelled - 1000.0 * static_cast<double>(passes);
+    std::size_t expected = passes * pass.size();
+    for (int s : {0, 250, 500, 750}) expected += s < into ? 1 : 0;
+    ASSERT_EQ(names.size(), expected);
+    for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(names[i], pass[i % pass.size()]) << i;
+    EXPECT_NEAR(music.GetMusicBeatTime(), into / 500.0, 2.0 / 500.0);
+  }
 }
 
 TEST_F(MusicFixture, ListenersOfAComponentGoWithIt) {
