@@ -408,7 +408,7 @@ def shaka_shaking(u):
         "ForeArm.L": [(X, -85), (Z, 15 * shake)], "ForeArm.R": [(X, -85), (Z, 15 * shake)],
         "Hand.L": [(Y, 15 * shake)], "Hand.R": [(Y, 15 * shake)],
     }
-    return knees(pose, 42 + 14 * dip)
+    return knees(pose, 60 + 14 * dip)
 
 
 def shaka_to_ear(u):
@@ -422,10 +422,10 @@ def shaka_to_ear(u):
         "Thigh.L": [(Y, 6 * pop)], "Thigh.R": [(Y, 6 * pop)],
         "Spine": [(Y, -7 - 5 * listen)], "Chest": [(Y, -4 - 3 * listen), (Z, 8)],
         "Head": [(Y, -10 - 6 * listen), (Z, -10)],
-        "UpperArm.R": [(Y, 112), (X, -25)],
-        "ForeArm.R": [(Y, 128)],
+        "UpperArm.R": [(Y, 132), (Z, 12)],
+        "ForeArm.R": [(Y, 135)],
         "Hand.R": [(Y, 20), (Z, -60)],
-        "UpperArm.L": [(Y, -38), (X, 12)],
+        "UpperArm.L": [(Y, -40), (X, -8)],
         "ForeArm.L": [(Y, 105)],
         "Hand.L": [(Y, 20)],
     }

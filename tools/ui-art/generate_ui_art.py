@@ -429,10 +429,12 @@ PICTURES = {
 }
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "content/catalog/ui"
+def draw(pictures, default_out):
+    """Writes `pictures` (name -> maker) into the folder of the first argument, or only those
+    named by the further arguments."""
+    out = sys.argv[1] if len(sys.argv) > 1 else default_out
     only = sys.argv[2:]
-    for name, make in PICTURES.items():
+    for name, make in pictures.items():
         if only and name not in only:
             continue
         make().save(os.path.join(out, name))
@@ -440,4 +442,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    draw(PICTURES, "content/catalog/ui")
