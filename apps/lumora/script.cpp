@@ -346,12 +346,6 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     catalog->LoadScene(a[0], engine::LoadSceneMode::Additive);
     return true;
   }
-  if (step.command == "hold-at") {  // a finger on the picture itself, not on an element
-    double x = 0, y = 0;
-    if (!Number(a[0], x) || !Number(a[1], y)) return Fail(step, "needs X and Y in pixels");
-    world.Global<engine::Input>().MouseDown({static_cast<float>(x), static_cast<float>(y)});
-    return true;
-  }
   if (step.command == "release") {
     world.Global<engine::Input>().MouseUp();
     return true;
