@@ -20,6 +20,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "platform/face/face_pose_command.h"
 #include "platform/image/png_codec.h"
@@ -67,6 +68,7 @@ constexpr CommandInfo kCommands[] = {
     {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},  {"face", 1, 2},
     {"flick", 3, 3},        {"wait-text", 2, 3},    {"network", 1, 1},    {"instantiate", 1, 2},
     {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1}, {"wait-beat", 0, 2},
+    {"hold-at", 2, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -348,6 +350,15 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   }
   if (step.command == "release") {
     world.Global<engine::Input>().MouseUp();
+    return true;
+  }
+  if (step.command == "hold-at") {  // a finger on the scene itself, such as a floor
+    double fx = 0, fy = 0;
+    if (!Number(a[0], fx) || !Number(a[1], fy) || fx < 0 || fx > 1 || fy < 0 || fy > 1)
+      return Fail(step, "needs FX and FY, fractions 0..1 of the screen from the bottom left");
+    const engine::Vector2 screen = world.Global<engine::Screen>().size();
+    world.Global<engine::Input>().MouseDown(
+        {static_cast<float>(fx) * screen.x, static_cast<float>(fy) * screen.y});
     return true;
   }
   if (step.command == "tap" || step.command == "drag" || step.command == "flick" ||
