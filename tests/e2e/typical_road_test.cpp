@@ -1,7 +1,7 @@
 // The typical road on the real executable, as a first-time user in Japanese goes it: the
 // landing page, the onboarding with its permission dialogs, the carousel, Nigeria downloaded
-// from the dev server and started. The host's analytics are checked report by report, and the
-// run's peak memory is printed.
+// from the dev server and started, its intro, the floor found for the challenge. The host's
+// analytics are checked report by report, and the run's peak memory is printed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,22 +31,35 @@ constexpr const char* kLandingToCarousel =
     "wait-state APP_CAROUSEL_STATE\n"
     "wait-text ExperienceTitle ナイジェリア\n";
 
-constexpr const char* kDownloadAndStart =
+// The transition covers the screen while the scene loads; the intro's slides are skipped one
+// by one and its continue button leads into the lesson on the floor.
+constexpr const char* kDownloadStartAndIntro =
     "tap DownloadButton\n"
     "wait-text DownloadProgressLabel 100%\n"
     "wait-visible StartButton 20\n"
     "tap StartButton\n"
     "wait-state APP_EXPERIENCE_STATE\n"
     "wait-object NigeriaExperience 20\n"
-    "wait 1.5\n"
-    "screenshot experience\n";
+    "wait-state NIGERIA_INTRO_STATE\n"
+    "wait-visible Slide1Card 20\n"
+    "tap LessonSlides\n"
+    "tap LessonSlides\n"
+    "tap LessonSlides\n"
+    "wait-visible ContinueButton 20\n"
+    "tap ContinueButton\n"
+    "wait-state NIGERIA_LESSON_STATE\n";
+
+// Standing 1.3 m up and looking 70 degrees down, the floor is found and the tip asks for a
+// finger on it.
+constexpr const char* kFindTheFloor =
+    "camera-pose 0 1.3 0.5 0 70\n"
+    "wait-text ToastText 床をタッチ 20\n"
+    "screenshot floor\n";
 
 constexpr const char* kBackToTheCarousel =
     "tap ExperienceBackButton\n"
     "wait-state APP_CAROUSEL_STATE\n"
     "wait-visible StartButton\n";
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
 
 // What the host hears on the way to the experience.
 const std::vector<ExpectedReport> kToTheExperience = {
@@ -80,6 +93,32 @@ const std::vector<ExpectedReport> kToTheExperience = {
                              {"non_interaction", "0"}}),
 };
 
+// Opening the experience, its intro and its challenge, reported against the Nigeria lens.
+const std::vector<ExpectedReport> kIntroAndChallenge = {
+    // The lens entry keeps the download's screen id suffix and names the lens by its screen.
+    Event("Lens Started", {{"screen_id", "lens_nigeria_Nigeria"},
+                           {"lens_id", "NigeriaData"},
+                           {"lens_name", "lens_nigeria"},
+                           {"non_interaction", "0"}}),
+    Page("lens_nigeria_intro", {{"screen_id", "lens_nigeria_intro"},
+                                {"lens_id", "NigeriaData"},
+                                {"lens_name", "Nigeria"},
+                                {"non_interaction", "1"}}),
+    Event("Button Clicked", {{"screen_id", "lens_nigeria_intro"},
+                             {"link_tag", "Skip Intro Slide 1"},
+                             {"non_interaction", "0"}}),
+    Event("Button Clicked", {{"screen_id", "lens_nigeria_intro"},
+                             {"link_tag", "Skip Intro Slide 2"},
+                             {"non_interaction", "0"}}),
+    Event("Button Clicked", {{"screen_id", "lens_nigeria_intro"},
+                             {"link_tag", "Skip Intro Slide 3"},
+                             {"non_interaction", "0"}}),
+    Event("Challenge Started", {{"screen_id", "lens_nigeria_challenge"},
+                                {"lens_id", "NigeriaData"},
+                                {"lens_name", "Nigeria"},
+                                {"non_interaction", "1"}}),
+};
+
 TEST(TypicalRoadTest, FirstRunInJapaneseToNigeriaAndBack) {
   platform::DevServer server({fs::path(LUMORA_BUILT_CONTENT_DIR) / "remote", "127.0.0.1", 0, {}});
   std::string error;
@@ -87,17 +126,19 @@ TEST(TypicalRoadTest, FirstRunInJapaneseToNigeriaAndBack) {
   const std::string data = NewDataDir();
   const fs::path shots = data + ".screens";
   const auto run = RunSession(
-      data, std::string(kLandingToCarousel) + kDownloadAndStart + kBackToTheCarousel,
+      data,
+      std::string(kLandingToCarousel) + kDownloadStartAndIntro + kFindTheFloor + kBackToTheCarousel,
       {"--language", "ja", "--content", server.baseUrl(), "--screenshots", shots.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::printf("typical road: peak RSS %ld kB\n", run.peakRssKb);
   ::testing::Test::RecordProperty("peak_rss_kb", std::to_string(run.peakRssKb));
 
   std::vector<ExpectedReport> expected = kToTheExperience;
+  expected.insert(expected.end(), kIntroAndChallenge.begin(), kIntroAndChallenge.end());
   expected.push_back(
       Page("carousel_main", {{"screen_id", "carousel_main"}, {"non_interaction", "1"}}));
   EXPECT_TRUE(ReportsAre(TrackingCallsIn(run.out), expected));
-  EXPECT_TRUE(fs::exists(shots / "experience.png"));
+  EXPECT_TRUE(fs::exists(shots / "floor.png"));
 }
 
 }  // namespace
