@@ -6,12 +6,13 @@
 # dense copy of the same figure.
 # Everything is built from numbers in this file; the exporter's output may still differ in
 # its last bits from one run to the next.
-import math
+import os
 import sys
 
 import bpy
-import bmesh
-from mathutils import Matrix, Quaternion, Vector
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from figure_rig import X, Y, bind, build_armature, key_pose, reset  # noqa: E402
 
 ARGS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 OUT = ARGS[0] if ARGS else "character.glb"
@@ -27,13 +28,6 @@ PALETTE = {
     "Shoes": ((0.85, 0.85, 0.82, 1.0), 0.4, None),
     "Badge": ((1.0, 0.75, 0.1, 1.0), 0.3, "glow"),
 }
-
-
-def reset():
-    bpy.ops.wm.read_factory_settings(use_empty=True)
-    scene = bpy.context.scene
-    scene.render.fps = FPS
-    scene.frame_start = 0
 
 
 def stripes_image():
@@ -106,46 +100,6 @@ def part(kind, name, material, bone, location, scale, rotation=(0, 0, 0), segmen
     return obj
 
 
-# Bones: name -> (head, tail, parent). Blender axes: x to the figure's left, -y its front, z up.
-BONES = [
-    ("Root", (0, 0, 0), (0, 0, 0.25), None),
-    ("Hips", (0, 0, 0.95), (0, 0, 1.08), "Root"),
-    ("Spine", (0, 0, 1.08), (0, 0, 1.25), "Hips"),
-    ("Chest", (0, 0, 1.25), (0, 0, 1.45), "Spine"),
-    ("Neck", (0, 0, 1.45), (0, 0, 1.54), "Chest"),
-    ("Head", (0, 0, 1.54), (0, 0, 1.82), "Neck"),
-]
-for side, sx in (("L", 1), ("R", -1)):
-    BONES += [
-        (f"Shoulder.{side}", (0.06 * sx, 0, 1.42), (0.19 * sx, 0, 1.42), "Chest"),
-        (f"UpperArm.{side}", (0.21 * sx, 0, 1.41), (0.23 * sx, 0, 1.14), f"Shoulder.{side}"),
-        (f"ForeArm.{side}", (0.23 * sx, 0, 1.14), (0.24 * sx, 0, 0.90), f"UpperArm.{side}"),
-        (f"Hand.{side}", (0.24 * sx, 0, 0.90), (0.24 * sx, 0, 0.80), f"ForeArm.{side}"),
-        (f"Thigh.{side}", (0.10 * sx, 0, 0.93), (0.10 * sx, 0, 0.52), "Hips"),
-        (f"Shin.{side}", (0.10 * sx, 0, 0.52), (0.10 * sx, 0, 0.10), f"Thigh.{side}"),
-        (f"Foot.{side}", (0.10 * sx, 0, 0.10), (0.10 * sx, -0.14, 0.04), f"Shin.{side}"),
-    ]
-
-
-def build_armature():
-    bpy.ops.object.armature_add(location=(0, 0, 0))
-    arm = bpy.context.active_object
-    arm.name = "Figure"
-    arm.data.name = "Skeleton"
-    bpy.ops.object.mode_set(mode="EDIT")
-    edit = arm.data.edit_bones
-    edit.remove(edit[0])
-    for name, head, tail, parent in BONES:
-        b = edit.new(name)
-        b.head, b.tail = Vector(head), Vector(tail)
-        b.roll = 0.0
-        if parent:
-            b.parent = edit[parent]
-            b.use_connect = False
-    bpy.ops.object.mode_set(mode="OBJECT")
-    return arm
-
-
 def build_body():
     parts = [
         part("sphere", "Head", "Skin", "Head", (0, 0, 1.66), (0.125, 0.13, 0.14)),
@@ -190,37 +144,6 @@ def build_body():
     return body
 
 
-def bind(body, arm):
-    # Bound by the modifier only: a skinned mesh is a root node in glTF, where parents would
-    # not move it anyway.
-    mod = body.modifiers.new("Skeleton", "ARMATURE")
-    mod.object = arm
-
-
-def rest_rotation(pb):
-    return pb.bone.matrix_local.to_quaternion()
-
-
-def key_pose(arm, frame, pose):
-    """pose: bone -> (axis, degrees) rotations in figure axes, plus 'lift' for the root."""
-    for pb in arm.pose.bones:
-        pb.rotation_mode = "QUATERNION"
-        spec = pose.get(pb.name)
-        q = Quaternion()
-        if spec:
-            for axis, degrees in spec:
-                q = Quaternion(Vector(axis), math.radians(degrees)) @ q
-        b = rest_rotation(pb)
-        pb.rotation_quaternion = b.inverted() @ q @ b
-        pb.keyframe_insert("rotation_quaternion", frame=frame)
-        if pb.name == "Root":
-            lift = pose.get("lift", 0.0)
-            # The root bone points up its local y, so a lift is a move along y.
-            pb.location = (0, lift, 0)
-            pb.keyframe_insert("location", frame=frame)
-
-
-X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
 ARMS_DOWN = {"UpperArm.L": [(Y, -8)], "UpperArm.R": [(Y, 8)]}
 
 
@@ -271,10 +194,10 @@ def export(arm):
         export_extras=False, export_cameras=False, export_lights=False)
 
 
-reset()
+reset(FPS)
 for key in PALETTE:
     MATERIALS[key] = make_material(key)
-arm = build_armature()
+arm = build_armature("Figure")
 body = build_body()
 bind(body, arm)
 animate(arm)

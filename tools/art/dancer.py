@@ -15,8 +15,11 @@ import math
 import os
 import sys
 
+import bmesh
 import bpy
-from mathutils import Quaternion, Vector
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from figure_rig import X, Y, Z, bind, build_armature, key_pose, reset  # noqa: E402
 
 ARGS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 OUT_DIR = ARGS[0] if ARGS else "."
@@ -60,13 +63,6 @@ PALETTE = {
     "White": ((0.85, 0.85, 0.82), 0.4, 0.0),
     "Lips": ((0.30, 0.04, 0.05), 0.5, 0.0),
 }
-
-
-def reset():
-    bpy.ops.wm.read_factory_settings(use_empty=True)
-    scene = bpy.context.scene
-    scene.render.fps = FPS
-    scene.frame_start = 0
 
 
 def pattern_image():
@@ -130,7 +126,7 @@ def finish(obj, material, bone, uv_scale=1.0):
     return obj
 
 
-def sphere(material, bone, location, scale, rotation=(0, 0, 0), segments=16, uv_scale=1.0):
+def sphere(material, bone, location, scale, rotation=(0, 0, 0), segments=14, uv_scale=1.0):
     bpy.ops.mesh.primitive_uv_sphere_add(segments=segments, ring_count=segments // 2,
                                          location=location, rotation=rotation)
     obj = bpy.context.active_object
@@ -165,6 +161,23 @@ def ring(material, bone, location, major, minor, scale=(1, 1, 1), rotation=(0, 0
     return finish(obj, material, bone)
 
 
+def smile(material, bone, location, width, thickness):
+    """The lower half of a thin ring standing in the figure's front plane."""
+    bpy.ops.mesh.primitive_torus_add(major_segments=24, minor_segments=6, major_radius=width,
+                                     minor_radius=thickness, location=location,
+                                     rotation=(math.radians(90), 0, 0))
+    obj = bpy.context.active_object
+    mesh = bmesh.new()
+    mesh.from_mesh(obj.data)
+    # Local z is the figure's front after the turn; local y its up.
+    bmesh.ops.delete(mesh, geom=[v for v in mesh.verts if v.co.y > -width * 0.25],
+                     context="VERTS")
+    mesh.to_mesh(obj.data)
+    mesh.free()
+    obj.scale = (1, 1, 0.6)
+    return finish(obj, material, bone)
+
+
 def box(material, bone, location, scale):
     bpy.ops.mesh.primitive_cube_add(location=location)
     obj = bpy.context.active_object
@@ -177,82 +190,45 @@ def box(material, bone, location, scale):
     return finish(obj, material, bone)
 
 
-# Bones: name -> (head, tail, parent). Blender axes: x to the figure's left, -y its front, z up.
-BONES = [
-    ("Root", (0, 0, 0), (0, 0, 0.25), None),
-    ("Hips", (0, 0, 0.95), (0, 0, 1.08), "Root"),
-    ("Spine", (0, 0, 1.08), (0, 0, 1.25), "Hips"),
-    ("Chest", (0, 0, 1.25), (0, 0, 1.45), "Spine"),
-    ("Neck", (0, 0, 1.45), (0, 0, 1.54), "Chest"),
-    ("Head", (0, 0, 1.54), (0, 0, 1.82), "Neck"),
-]
-for side, sx in (("L", 1), ("R", -1)):
-    BONES += [
-        (f"Shoulder.{side}", (0.06 * sx, 0, 1.42), (0.19 * sx, 0, 1.42), "Chest"),
-        (f"UpperArm.{side}", (0.21 * sx, 0, 1.41), (0.23 * sx, 0, 1.14), f"Shoulder.{side}"),
-        (f"ForeArm.{side}", (0.23 * sx, 0, 1.14), (0.24 * sx, 0, 0.90), f"UpperArm.{side}"),
-        (f"Hand.{side}", (0.24 * sx, 0, 0.90), (0.24 * sx, 0, 0.80), f"ForeArm.{side}"),
-        (f"Thigh.{side}", (0.10 * sx, 0, 0.93), (0.10 * sx, 0, 0.52), "Hips"),
-        (f"Shin.{side}", (0.10 * sx, 0, 0.52), (0.10 * sx, 0, 0.10), f"Thigh.{side}"),
-        (f"Foot.{side}", (0.10 * sx, 0, 0.10), (0.10 * sx, -0.14, 0.04), f"Shin.{side}"),
-    ]
-THIGH, SHIN = 0.41, 0.42
-
-
-def build_armature():
-    bpy.ops.object.armature_add(location=(0, 0, 0))
-    arm = bpy.context.active_object
-    arm.name = NAME.replace("-", " ").title().replace(" ", "")
-    arm.data.name = "Skeleton"
-    bpy.ops.object.mode_set(mode="EDIT")
-    edit = arm.data.edit_bones
-    edit.remove(edit[0])
-    for name, head, tail, parent in BONES:
-        b = edit.new(name)
-        b.head, b.tail = Vector(head), Vector(tail)
-        b.roll = 0.0
-        if parent:
-            b.parent = edit[parent]
-            b.use_connect = False
-    bpy.ops.object.mode_set(mode="OBJECT")
-    return arm
+THIGH, SHIN = 0.41, 0.42  # bone lengths, see figure_rig.BONES
 
 
 def build_body():
     r = math.radians
     parts = [
         # Head and face.
-        sphere("Skin", "Head", (0, 0, 1.655), (0.12, 0.125, 0.135), segments=20),
+        sphere("Skin", "Head", (0, 0, 1.655), (0.12, 0.125, 0.135), segments=18),
         sphere("Skin", "Head", (0, -0.124, 1.635), (0.022, 0.018, 0.02), segments=8),
-        sphere("Lips", "Head", (0, -0.108, 1.593), (0.036, 0.012, 0.013), segments=10),
+        smile("Lips", "Head", (0, -0.112, 1.61), 0.04, 0.009),
         ring("Gold", "Chest", (0, -0.012, 1.452), 0.072, 0.012, (1, 0.9, 1), (r(14), 0, 0)),
         tube("Skin", "Neck", (0, 0, 1.5), (0.045, 0.045, 0.06), segments=12),
         # The head wrap: a band over the brow, a full crown and a tall fan tied at the back.
-        ring("Fabric", "Head", (0, 0.01, 1.715), 0.118, 0.035, (1, 1.08, 1), (r(18), 0, 0)),
-        sphere("Fabric", "Head", (0, 0.03, 1.765), (0.138, 0.14, 0.085), uv_scale=2),
-        sphere("Fabric", "Head", (0, 0.07, 1.86), (0.205, 0.05, 0.105), (r(-28), 0, 0), uv_scale=2),
-        sphere("Fabric", "Head", (0.085, -0.04, 1.8), (0.06, 0.05, 0.05), segments=12),
+        ring("Sash", "Head", (0, 0.012, 1.752), 0.108, 0.03, (1, 1.1, 1), (r(-6), 0, 0)),
+        sphere("Fabric", "Head", (0, 0.03, 1.795), (0.142, 0.145, 0.085), uv_scale=2),
+        sphere("Fabric", "Head", (0, 0.07, 1.89), (0.23, 0.055, 0.15), (r(-22), 0, 0), uv_scale=2),
+        sphere("Fabric", "Head", (0.13, 0.03, 1.85), (0.11, 0.05, 0.1), (r(-15), r(-35), 0)),
+        sphere("Fabric", "Head", (-0.13, 0.03, 1.85), (0.11, 0.05, 0.1), (r(-15), r(35), 0)),
         # Blouse, sash and flared skirt.
-        tube("Fabric", "Chest", (0, 0, 1.33), (0.165, 0.11, 0.12), segments=20, uv_scale=3),
-        tube("Fabric", "Spine", (0, 0, 1.16), (0.145, 0.095, 0.09), segments=20, uv_scale=3),
+        tube("Fabric", "Chest", (0, 0, 1.33), (0.165, 0.11, 0.12), segments=18, uv_scale=3),
+        tube("Fabric", "Spine", (0, 0, 1.16), (0.145, 0.095, 0.09), segments=18, uv_scale=3),
         ring("Sash", "Hips", (0, 0, 1.04), 0.15, 0.028, (1, 0.68, 1)),
         tube("Fabric", "Hips", (0, 0, 0.86), (0.27, 0.2, 0.17), segments=24, uv_scale=3,
              top=0.58),
     ]
     for side, sx in (("L", 1), ("R", -1)):
         parts += [
-            sphere("White", "Head", (0.043 * sx, -0.106, 1.668), (0.026, 0.014, 0.027), segments=10),
-            sphere("Dark", "Head", (0.043 * sx, -0.116, 1.664), (0.014, 0.008, 0.017), segments=8),
-            box("Dark", "Head", (0.046 * sx, -0.114, 1.712), (0.026, 0.006, 0.006)),
+            sphere("White", "Head", (0.045 * sx, -0.111, 1.668), (0.03, 0.014, 0.033), segments=10),
+            sphere("Dark", "Head", (0.045 * sx, -0.122, 1.664), (0.017, 0.006, 0.02), segments=8),
+            box("Dark", "Head", (0.047 * sx, -0.113, 1.716), (0.026, 0.006, 0.006)),
             sphere("Skin", "Head", (0.12 * sx, 0, 1.65), (0.02, 0.032, 0.036), segments=8),
             sphere("Gold", "Head", (0.126 * sx, -0.004, 1.598), (0.018, 0.018, 0.018), segments=8),
             # Puffed sleeves over the shoulders; bare arms with a bangle.
             sphere("Fabric", f"Shoulder.{side}", (0.2 * sx, 0, 1.395), (0.08, 0.078, 0.075)),
-            tube("Skin", f"UpperArm.{side}", (0.22 * sx, 0, 1.27), (0.04, 0.04, 0.12), segments=10),
-            sphere("Skin", f"ForeArm.{side}", (0.231 * sx, 0, 1.14), (0.04, 0.04, 0.04), segments=10),
-            tube("Skin", f"ForeArm.{side}", (0.235 * sx, 0, 1.02), (0.036, 0.036, 0.115), segments=10),
-            ring("Gold", f"ForeArm.{side}", (0.238 * sx, 0, 0.935), 0.041, 0.011),
-            sphere("Skin", f"Hand.{side}", (0.24 * sx, -0.005, 0.86), (0.04, 0.03, 0.058), segments=12),
+            tube("Skin", f"UpperArm.{side}", (0.22 * sx, 0, 1.27), (0.046, 0.046, 0.12), segments=10),
+            sphere("Skin", f"ForeArm.{side}", (0.231 * sx, 0, 1.14), (0.045, 0.045, 0.045), segments=10),
+            tube("Skin", f"ForeArm.{side}", (0.235 * sx, 0, 1.02), (0.041, 0.041, 0.115), segments=10),
+            ring("Gold", f"ForeArm.{side}", (0.238 * sx, 0, 0.935), 0.046, 0.012),
+            sphere("Skin", f"Hand.{side}", (0.24 * sx, -0.005, 0.855), (0.046, 0.034, 0.062), segments=12),
             # Leggings with round knees, and shoes.
             tube("Leggings", f"Thigh.{side}", (0.095 * sx, 0, 0.73), (0.066, 0.066, 0.21), segments=12),
             sphere("Leggings", f"Shin.{side}", (0.1 * sx, 0, 0.52), (0.06, 0.06, 0.06), segments=10),
@@ -280,51 +256,25 @@ def build_body():
     return body
 
 
-def bind(body, arm):
-    # Bound by the modifier only: a skinned mesh is a root node in glTF, where parents would
-    # not move it anyway.
-    mod = body.modifiers.new("Skeleton", "ARMATURE")
-    mod.object = arm
-
-
 # Rotations are given in the figure's axes. Signs, for a limb hanging down: -X swings it
 # forward, -Y towards the figure's left (+x), +Y towards its right; for an upright bone (spine,
 # head): +X leans it forward, +Y to the left, +Z turns the front to the left.
-X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
 
 
-def key_pose(arm, frame, pose):
-    """pose: bone -> [(axis, degrees)], plus 'lift' and 'shift' (metres) for the root."""
-    for pb in arm.pose.bones:
-        pb.rotation_mode = "QUATERNION"
-        q = Quaternion()
-        for axis, degrees in pose.get(pb.name, []):
-            q = Quaternion(Vector(axis), math.radians(degrees)) @ q
-        b = pb.bone.matrix_local.to_quaternion()
-        pb.rotation_quaternion = b.inverted() @ q @ b
-        pb.keyframe_insert("rotation_quaternion", frame=frame)
-        if pb.name == "Root":
-            # The root bone points up its local y; its local x is the figure's left.
-            pb.location = (pose.get("shift", 0.0), pose.get("lift", 0.0), 0)
-            pb.keyframe_insert("location", frame=frame)
-
-
-def knees(pose, bend, side="both", turn=0.0):
-    """Bends the knees by `bend` degrees, feet flat, and lowers the hips to keep them down."""
-    sides = ("L", "R") if side == "both" else (side,)
-    for s in sides:
+def knees(pose, bend):
+    """Bends both knees by `bend` degrees, feet flat, lowering the hips to keep them down."""
+    for s in ("L", "R"):
         pose.setdefault(f"Thigh.{s}", []).append((X, -bend * 0.55))
         pose.setdefault(f"Shin.{s}", []).append((X, bend))
         pose.setdefault(f"Foot.{s}", []).append((X, -bend * 0.45))
     a = math.radians(bend * 0.55)
     drop = THIGH * (1 - math.cos(a)) + SHIN * (1 - math.cos(a - math.radians(bend)))
-    if side == "both":
-        pose["lift"] = pose.get("lift", 0.0) - drop
+    pose["lift"] = pose.get("lift", 0.0) - drop
     return pose
 
 
-def wave(u, cycles, phase=0.0):
-    return math.cos(2 * math.pi * (u * cycles + phase))
+def wave(u, cycles):
+    return math.cos(2 * math.pi * u * cycles)
 
 
 def on_beat(u, beats):
@@ -465,7 +415,7 @@ def export(path):
         filepath=path, export_format="GLB", export_yup=True, export_apply=False,
         export_texcoords=True, export_normals=True, export_tangents=False, export_colors=True,
         export_materials="EXPORT", export_skins=True, export_animations=True,
-        export_nla_strips=True, export_force_sampling=True, export_def_bones=False,
+        export_nla_strips=True, export_force_sampling=False, export_def_bones=False,
         export_optimize_animation_size=True, export_current_frame=False,
         export_extras=False, export_cameras=False, export_lights=False)
 
@@ -537,10 +487,10 @@ def write_json(path, doc):
         f.write(dumps(doc) + "\n")
 
 
-reset()
+reset(FPS)
 for key in PALETTE:
     MATERIALS[key] = make_material(key)
-arm = build_armature()
+arm = build_armature(NAME.replace("-", " ").title().replace(" ", ""))
 body = build_body()
 bind(body, arm)
 for clip_name, (pose_at, beats) in CLIPS.items():

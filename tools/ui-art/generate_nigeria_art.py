@@ -6,8 +6,10 @@ Nigerian flag with warm gold and orange accents. Writes, below the output folder
 
 - tap-button.png: the round tap button face, white over a soft shadow (code tints it)
 - pulse-ring.png: the gold ring that swells around the button on every beat
-- icon-arms-out.png, icon-arms-over-head.png, icon-shaking.png: bold pictograms of the moves
-- move-card-locked.png, move-card-unlocked.png: a move card's two views
+- icon-arms-out.png, icon-arms-over-head.png, icon-shaking.png: bold pictograms of the moves,
+  white so that each place tints them (green on the button, white or dimmed on the cards)
+- move-card-locked.png, move-card-unlocked.png: a move card's two views, with a lock or a
+  tick in the corner and the middle left free for the move's icon
 - move-card-fill.png: the unlocked face alone, for an image that fills with the progress
 - hit-marker.png: the ring that flashes on the dancer where the beat lands
 - reward-panel.png: the background of the reward panel
@@ -95,7 +97,7 @@ def icon_arms_out():
     c = Canvas(128, 128)
     figure(c, (64, 24, 12), (64, 42, 64, 76),
            [(64, 48, 38, 48), (38, 48, 18, 40), (64, 48, 90, 48), (90, 48, 110, 40),
-            (64, 76, 48, 110), (64, 76, 80, 110)], GREEN, (0, 0, 128, 128))
+            (64, 76, 48, 110), (64, 76, 80, 110)], WHITE, (0, 0, 128, 128))
     return c
 
 
@@ -103,7 +105,7 @@ def icon_arms_over_head():
     c = Canvas(128, 128)
     figure(c, (64, 36, 11), (64, 55, 64, 86),
            [(64, 59, 38, 47), (38, 47, 44, 14), (64, 59, 90, 47), (90, 47, 84, 14),
-            (64, 86, 50, 116), (64, 86, 78, 116)], GREEN, (0, 0, 128, 128))
+            (64, 86, 50, 116), (64, 86, 78, 116)], WHITE, (0, 0, 128, 128))
     return c
 
 
@@ -113,12 +115,12 @@ def icon_shaking():
     figure(c, (64, 26, 12), (64, 44, 64, 74),
            [(64, 50, 42, 62), (42, 62, 34, 42), (64, 50, 86, 62), (86, 62, 94, 42),
             (64, 74, 50, 92), (50, 92, 52, 114), (64, 74, 78, 92), (78, 92, 76, 114)],
-           GREEN, (0, 0, 128, 128))
+           WHITE, (0, 0, 128, 128))
     for side in (-1, 1):
         for r, a in ((14, 0.9), (24, 0.6)):
             arc = intersect(ring(64 + side * 30, 40, r, 6),
                             lambda x, y, s=side: abs(y - 40) * 0.9 - s * (x - 64 - s * 30))
-            c.paint(arc, ORANGE, alpha=a, bbox=(0, 0, 128, 128))
+            c.paint(arc, WHITE, alpha=a, bbox=(0, 0, 128, 128))
     return c
 
 
@@ -140,11 +142,24 @@ def card_base(face, rim, rim_alpha):
     return c
 
 
+BADGE_X, BADGE_Y = CARD_W - 40, 40
+
+
+def badge(c, rim, face):
+    """The round badge in the card's top corner that tells locked from unlocked."""
+    bx, by = BADGE_X, BADGE_Y
+    c.paint(circle(bx, by, 21), rim, bbox=(bx - 24, by - 24, bx + 24, by + 24))
+    c.paint(circle(bx, by, 18), face, bbox=(bx - 24, by - 24, bx + 24, by + 24))
+
+
 def lock(c, cx, cy, color):
-    shackle = intersect(ring(cx, cy - 14, 19, 9), lambda x, y: y - (cy - 6))
-    legs = union(segment(cx - 19, cy - 14, cx - 19, cy, 9), segment(cx + 19, cy - 14, cx + 19, cy, 9))
-    body = rounded_box(cx, cy + 16, 32, 25, 8)
-    keyhole = union(circle(cx, cy + 11, 6), triangle((cx - 4, cy + 12), (cx + 4, cy + 12), (cx, cy + 28)))
+    """A padlock about 22 pixels wide centred on (cx, cy)."""
+    shackle = intersect(ring(cx, cy - 4, 7, 3.5), lambda x, y: y - (cy - 1))
+    legs = union(segment(cx - 7, cy - 4, cx - 7, cy + 1, 3.5),
+                 segment(cx + 7, cy - 4, cx + 7, cy + 1, 3.5))
+    body = rounded_box(cx, cy + 6, 11, 8, 2.5)
+    keyhole = union(circle(cx, cy + 4.5, 2.2),
+                    triangle((cx - 1.5, cy + 5), (cx + 1.5, cy + 5), (cx, cy + 10)))
     c.paint(union(shackle, legs), color)
     c.paint(subtract(body, keyhole), color)
 
@@ -152,7 +167,8 @@ def lock(c, cx, cy, color):
 def move_card_locked():
     face = vertical((24, 74, 54), GREEN_NIGHT, 0, CARD_H)
     c = card_base(face, (120, 170, 140), 0.6)
-    lock(c, CARD_W / 2, CARD_H / 2 - 10, (214, 232, 222))
+    badge(c, (120, 170, 140), GREEN_DEEP)
+    lock(c, BADGE_X, BADGE_Y - 2, (214, 232, 222))
     return c
 
 
@@ -162,10 +178,8 @@ def unlocked_face():
 
 def move_card_unlocked():
     c = card_base(unlocked_face(), GOLD, 1.0)
-    # A gold badge with a tick in the top corner.
-    bx, by = CARD_W - 40, 40
-    c.paint(circle(bx, by, 21), ORANGE, bbox=(bx - 24, by - 24, bx + 24, by + 24))
-    c.paint(circle(bx, by, 18), GOLD, bbox=(bx - 24, by - 24, bx + 24, by + 24))
+    badge(c, ORANGE, GOLD)
+    bx, by = BADGE_X, BADGE_Y
     c.paint(union(segment(bx - 9, by + 1, bx - 3, by + 8, 5), segment(bx - 3, by + 8, bx + 9, by - 6, 5)),
             WHITE, bbox=(bx - 20, by - 20, bx + 20, by + 20))
     # A few sparkles.

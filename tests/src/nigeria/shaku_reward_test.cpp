@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/music_event.h"
+#include "engine/audio/music_timing_source.h"
 #include "engine/core/frame_runner.h"
 #include "engine/core/log.h"
 #include "src/nigeria/shaku_beat_logic_reward.h"
@@ -46,6 +51,8 @@ class ShakuRewardTest : public ::testing::Test {
     reward->shakuMusicPlayer = player;
     reward->startDelay = &startDelay;
     reward->REWARD_TIP_COPY = "REWARD_TIP";
+    timing = &object.AddComponent<engine::MusicTimingSource>();
+    timing->audioSource = music;
     timer = &object.AddComponent<ShakuBeatLogicReward>();
     timer->shakuReward = reward;
     timer->isDancingData = &dancing;
@@ -57,6 +64,7 @@ class ShakuRewardTest : public ::testing::Test {
       (*dancer)->isDancingData = &dancing;
       (*dancer)->animatorSpeed = &speed;
       (*dancer)->animator = &d.AddComponent<engine::Animator>();
+      (*dancer)->musicTiming = timing;
     }
     object.SetActive(true);
     runner.RunFrame();
@@ -80,6 +88,7 @@ class ShakuRewardTest : public ::testing::Test {
   engine::AudioSource* music = nullptr;
   ShakuMusicPlayer* player = nullptr;
   ShakuReward* reward = nullptr;
+  engine::MusicTimingSource* timing = nullptr;
   ShakuBeatLogicReward* timer = nullptr;
   ShakuDancerReward* left = nullptr;
   ShakuDancerReward* right = nullptr;
@@ -177,6 +186,26 @@ TEST_F(ShakuRewardTest, EachDancerPicksItsOwnDances) {
   EXPECT_NE(picksLeft, picksRight);
   for (const auto& picks : {picksLeft, picksRight})
     for (int pick : picks) EXPECT_TRUE(pick >= 0 && pick < 4);
+}
+
+TEST_F(ShakuRewardTest, TheMusicsSyncMarkPicksTheNextDance) {
+  Start();
+  dancing.SetValue(true);
+  left->SetRandomSeed(7);
+  engine::MusicEvent other;
+  other.payload = std::string("pulse");
+  engine::MusicEvent sync;
+  sync.payload = std::string("sync");
+  auto& track = timing->OnMusicEvent(ShakuDancerReward::kTrackId);
+  std::set<int> picks;
+  for (int i = 0; i < 40; ++i) {
+    left->currentAnimation = -1;
+    track.Raise(other);
+    EXPECT_EQ(left->currentAnimation, -1) << "only the sync mark picks";
+    track.Raise(sync);
+    picks.insert(left->currentAnimation);
+  }
+  EXPECT_EQ(picks, (std::set<int>{0, 1, 2, 3}));
 }
 
 }  // namespace
