@@ -39,13 +39,15 @@ void ARCameraBackground::LateUpdate() {
     texture_->SetImage(*frame.image);
     version_ = frame.version;
   }
-  // Just inside the far plane, filling the view.
+  // Just inside the far plane, filling the view. The clip planes are in scene units, so a
+  // camera under a scaled session origin must not carry the quad out past them.
   const float distance = camera->farClipPlane * 0.95f;
   const float height = 2 * distance * std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  const Vector3 scale = sceneObject().transform().lossyScale();
   Transform& t = quad_->transform();
-  t.SetLocalPosition({0, 0, distance});
+  t.SetLocalPosition({0, 0, distance / scale.z});
   t.SetLocalRotation(Quaternion::Identity());
-  t.SetLocalScale({height * camera->aspect(), height, 1});
+  t.SetLocalScale({height * camera->aspect() / scale.x, height / scale.y, 1});
   quad_->SetActive(true);
 }
 

@@ -35,6 +35,9 @@ class ScriptedAR final : public ARService {
   bool autoFocus() const override { return autoFocus_; }
   ARLightEstimate lightEstimate() const override { return light_; }
   void SetLightEstimate(ARLightEstimate light) { light_ = light; }
+  ARCameraFrame cameraFrame() override { return frame_; }
+  // The camera's picture from now on (the bitmap must outlive its use).
+  void SetCameraFrame(ARCameraFrame frame) { frame_ = frame; }
   void Update(double deltaSeconds) override;
 
  private:
@@ -48,6 +51,7 @@ class ScriptedAR final : public ARService {
   bool running_ = false;
   bool autoFocus_ = false;
   ARLightEstimate light_;
+  ARCameraFrame frame_;
 };
 
 }  // namespace lumora::engine

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "src/capture/camera_record_button.h"
 #include "src/experience/ar_helper.h"
@@ -159,6 +160,27 @@ void NigeriaController::StopListeningForCamera() {
 void NigeriaController::DestroyPlacement() {
   if (activePlacement) world().Destroy(*activePlacement);
   activePlacement = nullptr;
+  for (const engine::Ref<engine::SceneObject>& canvas : screenCanvases_) {
+    if (canvas) world().Destroy(*canvas);
+  }
+  screenCanvases_.clear();
+}
+
+void NigeriaController::DetachScreenCanvases(engine::SceneObject& placed) {
+  // A screen-space canvas is laid out over the screen in its own space: left under the
+  // content it would turn and scale with it. It becomes a root of the scene and goes with
+  // the content.
+  for (engine::Canvas* canvas : placed.GetComponentsInChildren<engine::Canvas>(true)) {
+    if (canvas->renderMode == engine::RenderMode::WorldSpace) continue;
+    bool nested = false;
+    for (engine::SceneObject* up = canvas->sceneObject().parent(); up && up != &placed;
+         up = up->parent()) {
+      nested = nested || up->GetComponent<engine::Canvas>() != nullptr;
+    }
+    if (nested) continue;
+    canvas->sceneObject().SetParent(nullptr, false);
+    screenCanvases_.emplace_back(&canvas->sceneObject());
+  }
 }
 
 void NigeriaController::Update() {
@@ -216,6 +238,7 @@ void NigeriaController::InitChallenge(engine::Vector3 position) {
   engine::SceneObject& placed =
       engine::Instantiate(*templateToPlace, effectBase->sceneObject().scene());
   activePlacement = &placed;
+  DetachScreenCanvases(placed);
   DisableAllPlaneTrackers(effectBase->planeTracker.Get());
   UpdateActivePlacement(position);
   StopAllRoutines();
@@ -252,7 +275,8 @@ void NigeriaController::UpdateScale() {
 void NigeriaController::UpdateRotation() {
   if (!activePlacement || !arCamera) return;
   engine::Transform& content = activePlacement->transform();
-  const float yaw = FacingYaw(arCamera->transform().position(), content.position());
+  const float yaw =
+      FacingYaw(arCamera->transform().position(), content.position()) + facingYawOffset;
   const float t = world().time().smoothDeltaTime * rotateLerpTime;
   const engine::Quaternion turned =
       engine::Quaternion::Slerp(content.rotation(), engine::Quaternion::Euler(0, yaw, 0), t);
@@ -331,6 +355,7 @@ void NigeriaController::Describe(engine::TypeBuilder<NigeriaController>& t) {
       .field("shakuReward", &NigeriaController::shakuReward)
       .field("scaleLerpTime", &NigeriaController::scaleLerpTime)
       .field("rotateLerpTime", &NigeriaController::rotateLerpTime)
+      .field("facingYawOffset", &NigeriaController::facingYawOffset)
       .field("scaleMin", &NigeriaController::scaleMin)
       .field("scaleMax", &NigeriaController::scaleMax)
       .field("scaleCorrection", &NigeriaController::scaleCorrection)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
@@ -40,6 +41,9 @@ class NigeriaController : public ExperienceControllerBase {
   engine::Ref<ShakuReward> shakuReward;
   float scaleLerpTime = 10.0f;
   float rotateLerpTime = 10.0f;
+  // Added to the facing yaw: 180 turns content whose front is +z (a model looking along its
+  // own forward) to the camera instead of away from it.
+  float facingYawOffset = 0.0f;
   float scaleMin = 0.3f;         // apparent size with the camera level with the content
   float scaleMax = 1.8f;         // metres of camera height above the content taken into account
   float scaleCorrection = 1.5f;  // apparent size gained per metre of camera height
@@ -100,6 +104,7 @@ class NigeriaController : public ExperienceControllerBase {
   void HandleTouch();
   void UpdateFaceScene();
   void DestroyPlacement();
+  void DetachScreenCanvases(engine::SceneObject& placed);
   void StopListeningForPlanes();
   void StopListeningForCamera();
   void PlaceBeforeCamera();
@@ -112,6 +117,8 @@ class NigeriaController : public ExperienceControllerBase {
 
   engine::EventToken planesToken_{};
   bool listeningForPlanes_ = false;
+  // The placed content's screen-space canvases, taken out from under its turn and scale.
+  std::vector<engine::Ref<engine::SceneObject>> screenCanvases_;
   int uiFingerId_ = -1;  // the finger that came down on a button, while it lasts
   engine::EventToken cameraToken_{};
   // The content's spot in session space, which the origin keeps in place as it scales.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/ar/ar_camera_background.h"
 #include "engine/ar/ar_camera_manager.h"
 #include "engine/ar/ar_plane_manager.h"
 #include "engine/ar/ar_raycast_manager.h"
@@ -8,6 +11,7 @@
 #include "engine/ar/ar_tracked_plane.h"
 #include "engine/core/frame_runner.h"
 #include "engine/core/services.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/services/scripted_ar.h"
 
@@ -145,6 +149,25 @@ TEST_F(ARSceneTest, CameraManagerAsksForAutoFocusAndReadsTheLight) {
   EXPECT_TRUE(ar->autoFocus());
   ar->SetLightEstimate({true, 0.7f, 4000, {0, -1, 0}});
   EXPECT_FLOAT_EQ(cameraManager->lightEstimate().averageBrightness, 0.7f);
+}
+
+TEST_F(ARSceneTest, TheCameraPictureStaysInsideTheFarPlaneUnderAScaledOrigin) {
+  Camera& camera = *origin->camera;
+  camera.sceneObject().AddComponent<ARCameraBackground>();
+  const Bitmap picture(16, 9);
+  ar->SetCameraFrame({&picture, 1});
+  const float far = camera.farClipPlane;
+  const float halfView = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  for (float scale : {0.5f, 1.0f, 2.5f}) {
+    root->transform().SetLocalScale({scale, scale, scale});
+    runner.RunFrame();
+    SceneObject* quad = world.FindObject("AR Camera Background");
+    ASSERT_NE(quad, nullptr);
+    const Vector3 seen = camera.transform().InverseTransformPoint(quad->transform().position());
+    const float distance = seen.z * scale;  // in scene units
+    EXPECT_NEAR(distance, far * 0.95f, 1e-3f) << scale;
+    EXPECT_NEAR(quad->transform().lossyScale().y, 2 * distance * halfView, 1e-3f) << scale;
+  }
 }
 
 }  // namespace

@@ -193,6 +193,25 @@ TEST(NigeriaFacing, TheChallengeTurnsAboutTheVerticalAwayFromTheCamera) {
   const float expected = NigeriaController::FacingYaw(rig.origin->camera->transform().position(),
                                                       rig.placed()->transform().position());
   EXPECT_NEAR(engine::DeltaAngle(euler.y, expected), 0, 0.5f);
+
+  // Content whose front is +z is turned round to look at the camera.
+  rig.controller->facingYawOffset = 180.0f;
+  rig.Run(2.0);
+  const Vector3 front = rig.placed()->transform().forward();
+  const Vector3 toCamera =
+      rig.origin->camera->transform().position() - rig.placed()->transform().position();
+  EXPECT_GT(Vector3::Dot(front, Vector3{toCamera.x, 0, toCamera.z}.Normalized()), 0.999f);
+
+  // The challenge's screen canvas stays laid out over the screen; its stage turns with it.
+  engine::SceneObject* canvas = rig.world.FindObject("ChallengeCanvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->parent(), nullptr);
+  EXPECT_NEAR(
+      engine::Quaternion::Angle(canvas->transform().rotation(), engine::Quaternion::Identity()), 0,
+      0.01f);
+  engine::SceneObject* stage = rig.world.FindObject("Stage");
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->parent(), rig.placed());
 }
 
 TEST(NigeriaTips, TheTipsFollowTheFloorThePlacementAndTheClock) {
@@ -235,9 +254,12 @@ TEST(NigeriaTips, LeavingThePlaneSceneRemovesTheChallengeAndStopsTheTips) {
   rig.input().TouchUp(0);
   ASSERT_NE(rig.placed(), nullptr);
   const engine::Ref<engine::SceneObject> challenge(rig.placed());
+  const engine::Ref<engine::SceneObject> canvas(rig.world.FindObject("ChallengeCanvas"));
+  ASSERT_TRUE(canvas);
   rig.world.Destroy(rig.effect->sceneObject());
   rig.Run(10.0);
   EXPECT_FALSE(challenge);
+  EXPECT_FALSE(canvas);
   EXPECT_EQ(rig.controller->activePlacement.Get(), nullptr);
   EXPECT_FALSE(rig.Logged("ShowToast START"));
   EXPECT_FALSE(rig.shaku.In(2));

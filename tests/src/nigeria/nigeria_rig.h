@@ -50,13 +50,17 @@ struct Machine {
 
 // The Nigeria experience's controller over a plane scene: a scripted AR platform with a 6 m
 // floor at height 0, the camera 1.4 m up looking 45 degrees down along +z, and the challenge
-// (a bare object) to place. The plane scene is handed to the controller as the lesson would.
+// (an object with a screen-space canvas and a world-space one) to place. The plane scene is handed
+// to the controller as the lesson would.
 struct NigeriaRig {
   explicit NigeriaRig(bool arCapable = true) {
     engine::RegisterEngineTypes(registry);
     const auto errors = engine::LoadAssets(
         {{"challenge.template.json", R"({"address": "templates/challenge", "objects": [
-            {"id": 1, "name": "Challenge", "components": []}]})"}},
+            {"id": 1, "name": "Challenge", "components": []},
+            {"id": 2, "name": "ChallengeCanvas", "parent": 1, "components": [{"type": "Canvas"}]},
+            {"id": 3, "name": "Stage", "parent": 1, "components": [
+              {"type": "Canvas", "fields": {"renderMode": "WorldSpace"}}]}]})"}},
         registry, world.assets());
     if (!errors.empty()) ADD_FAILURE() << errors.front();
     engine::ProvideService<engine::ARService>(world, ar);
