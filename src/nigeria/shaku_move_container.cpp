@@ -38,7 +38,11 @@ void ShakuMoveContainer::ResetCard() {
 }
 
 void ShakuMoveContainer::OnMoveChanged() {
-  if (animator) animator->SetTrigger(moveData->Value ? SHOW_TRIGGER : HIDE_TRIGGER);
+  if (!animator) return;
+  // A trigger the card could not take (a hide while already locked) must not fire later and
+  // undo the next one.
+  animator->ResetTrigger(moveData->Value ? HIDE_TRIGGER : SHOW_TRIGGER);
+  animator->SetTrigger(moveData->Value ? SHOW_TRIGGER : HIDE_TRIGGER);
 }
 
 void ShakuMoveContainer::UpdateProgress() {

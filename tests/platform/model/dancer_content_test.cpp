@@ -75,9 +75,9 @@ TEST_F(DancerContentTest, TheControllerStartsInTheDefaultStateAndEveryTriggerRea
     for (const std::string& from : kMoves) {
       for (const std::string& to : kMoves) {
         animator.SetTrigger(from);
-        runner.RunFrames(20);
+        runner.RunFrames(12);  // 0.2 s: past the cross-fade
         animator.SetTrigger(to);
-        runner.RunFrames(20);
+        runner.RunFrames(12);
         EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).name, to == "Idle" ? kDefaultState : to)
             << "from " << from;
       }

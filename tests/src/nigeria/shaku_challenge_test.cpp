@@ -68,6 +68,9 @@ TEST_F(ShakuChallengeTest, ARunUnlocksEachMoveInTurnAndTheCardsKeepTheirFill) {
   EXPECT_TRUE(machine->IsCurrentState(unlock1));
   EXPECT_TRUE(moves[0]->Value);
   EXPECT_FALSE(moves[1]->Value);
+  // The reset's hide, never taken by a card already locked, does not linger to undo the show.
+  EXPECT_TRUE(cards[0]->animator->GetBool("Show"));
+  EXPECT_FALSE(cards[0]->animator->GetBool("Hide"));
   runner.RunFor(0.5);
   EXPECT_EQ(cards[0]->imageUnlocked->fillAmount(), 1.0f);
   EXPECT_EQ(cards[1]->imageUnlocked->fillAmount(), 0.0f);
