@@ -1,7 +1,9 @@
 // The typical road on the real executable, as a first-time user in Japanese goes it: the
 // landing page, the onboarding with its permission dialogs, the carousel, Nigeria downloaded
-// from the dev server and started, its intro, the floor found for the challenge. The host's
-// analytics are checked report by report, and the run's peak memory is printed.
+// from the dev server and started, its intro, the dancer placed on the floor and three moves
+// unlocked by taps on the music's beats, the lens with a video recorded, previewed and shared,
+// and back to the carousel. The host's analytics are checked report by report; the run's peak
+// memory is printed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -49,15 +51,52 @@ constexpr const char* kDownloadStartAndIntro =
     "tap ContinueButton\n"
     "wait-state NIGERIA_LESSON_STATE\n";
 
-// Standing 1.3 m up and looking 70 degrees down, the floor is found and the tip asks for a
-// finger on it.
-constexpr const char* kFindTheFloor =
-    "camera-pose 0 1.3 0.5 0 70\n"
+// Standing 1.4 m up and looking 30 degrees down, the floor 2.4 m ahead is found and the tip
+// asks for a finger on it; a finger held there places the dancer. After the tips the tap
+// button comes up, and four taps on four beats in a row unlock a move; the button comes back
+// after each unlock's messages and countdown.
+constexpr const char* kPlaceOnTheFloor =
+    "camera-pose 0 1.4 -1.2 0 30\n"
     "wait-text ToastText 床をタッチ 20\n"
-    "screenshot floor\n";
+    "hold-at 0.5 0.5\n"
+    "wait 0.3\n"
+    "release\n"
+    "wait-object ShakuChallenge 5\n";
 
-constexpr const char* kBackToTheCarousel =
-    "tap ExperienceBackButton\n"
+std::string FourTapsOnTheBeatUnlock(const std::string& state) {
+  std::string taps = "wait-visible TapButton 30\n";
+  for (int i = 0; i < 4; ++i) taps += "wait-beat\ntap TapButton\n";
+  return taps + "wait-state " + state + " 1\n";
+}
+
+// The dancer dances the first move; the third leads to the continue button and the lens.
+std::string ThreeMovesThenTheLens() {
+  return FourTapsOnTheBeatUnlock("SHAKU_UNLOCK1_STATE") +
+         "wait 1\n"
+         "screenshot challenge\n" +
+         FourTapsOnTheBeatUnlock("SHAKU_UNLOCK2_STATE") +
+         FourTapsOnTheBeatUnlock("SHAKU_UNLOCK3_STATE") +
+         "wait-visible ContinueButton 30\n"
+         "tap ContinueButton\n"
+         "wait-state NIGERIA_LENS_STATE 10\n"
+         "wait-visible RecordButton 10\n"
+         "wait 2\n"
+         "screenshot lens\n";
+}
+
+// A hold records a video; its preview shares it; the top bar's back button closes the
+// preview and, pressed again, leaves the experience for the carousel.
+constexpr const char* kRecordShareAndBack =
+    "hold RecordButton\n"
+    "wait 1\n"
+    "release\n"
+    "wait-object ShareButton 10\n"
+    "screenshot preview\n"
+    "tap ShareButton\n"
+    "wait-log shared\n"
+    "tap BackButton\n"
+    "wait 1\n"
+    "tap BackButton\n"
     "wait-state APP_CAROUSEL_STATE\n"
     "wait-visible StartButton\n";
 
@@ -93,8 +132,9 @@ const std::vector<ExpectedReport> kToTheExperience = {
                              {"non_interaction", "0"}}),
 };
 
-// Opening the experience, its intro and its challenge, reported against the Nigeria lens.
-const std::vector<ExpectedReport> kIntroAndChallenge = {
+// Opening the experience, its intro, its challenge and its lens, reported against the Nigeria
+// lens; the recorded video and its sharing too.
+const std::vector<ExpectedReport> kInTheExperience = {
     // The lens entry keeps the download's screen id suffix and names the lens by its screen.
     Event("Lens Started", {{"screen_id", "lens_nigeria_Nigeria"},
                            {"lens_id", "NigeriaData"},
@@ -117,28 +157,57 @@ const std::vector<ExpectedReport> kIntroAndChallenge = {
                                 {"lens_id", "NigeriaData"},
                                 {"lens_name", "Nigeria"},
                                 {"non_interaction", "1"}}),
+    // Entering the lens: the first heartbeat at once, then the effect's start, which first
+    // closes the challenge with its duration, then the first unlock of the lens.
+    Event("Camera Effect Hearbeat", {{"screen_id", "lens_nigeria_effect"},
+                                     {"lens_id", "NigeriaData"},
+                                     {"lens_name", "Nigeria"},
+                                     {"non_interaction", "1"}}),
+    Event("Challenge Finished", {{"screen_id", "lens_nigeria_effect"},
+                                 {"challenge_duration", kAnySeconds},
+                                 {"non_interaction", "1"}}),
+    Event("Camera Effect Started", {{"screen_id", "lens_nigeria_effect"},
+                                    {"lens_id", "NigeriaData"},
+                                    {"lens_name", "Nigeria"},
+                                    {"non_interaction", "1"}}),
+    Event("Camera Effect Unlocked", {{"screen_id", "lens_nigeria_effect"},
+                                     {"lens_id", "NigeriaData"},
+                                     {"lens_name", "Nigeria"},
+                                     {"non_interaction", "1"}}),
+    Event("Video Taken", {{"screen_id", "lens_nigeria_effect"},
+                          {"lens_id", "NigeriaData"},
+                          {"lens_name", "Nigeria"},
+                          {"non_interaction", "0"}}),
+    Event("Video Shared", {{"screen_id", "lens_nigeria_video_preview"},
+                           {"lens_id", "NigeriaData"},
+                           {"lens_name", "Nigeria"},
+                           {"non_interaction", "0"}}),
+    // Leaving the experience reports neither the effect's end nor an exit: only the carousel.
+    Page("carousel_main", {{"screen_id", "carousel_main"}, {"non_interaction", "1"}}),
 };
 
-TEST(TypicalRoadTest, FirstRunInJapaneseToNigeriaAndBack) {
+TEST(TypicalRoadTest, FirstRunInJapaneseThroughNigeriaToAVideoSharedAndBack) {
   platform::DevServer server({fs::path(LUMORA_BUILT_CONTENT_DIR) / "remote", "127.0.0.1", 0, {}});
   std::string error;
   ASSERT_TRUE(server.Start(error)) << error;
   const std::string data = NewDataDir();
   const fs::path shots = data + ".screens";
-  const auto run = RunSession(
-      data,
-      std::string(kLandingToCarousel) + kDownloadStartAndIntro + kFindTheFloor + kBackToTheCarousel,
-      {"--language", "ja", "--content", server.baseUrl(), "--screenshots", shots.string()});
+  const std::string script = std::string(kLandingToCarousel) + kDownloadStartAndIntro +
+                             kPlaceOnTheFloor + ThreeMovesThenTheLens() + kRecordShareAndBack;
+  const auto run = RunSession(data, script,
+                              {"--language", "ja", "--content", server.baseUrl(), "--screenshots",
+                               shots.string(), "--pictures-dir", data + "/pictures"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::printf("typical road: peak RSS %ld kB\n", run.peakRssKb);
   ::testing::Test::RecordProperty("peak_rss_kb", std::to_string(run.peakRssKb));
 
   std::vector<ExpectedReport> expected = kToTheExperience;
-  expected.insert(expected.end(), kIntroAndChallenge.begin(), kIntroAndChallenge.end());
-  expected.push_back(
-      Page("carousel_main", {{"screen_id", "carousel_main"}, {"non_interaction", "1"}}));
+  expected.insert(expected.end(), kInTheExperience.begin(), kInTheExperience.end());
   EXPECT_TRUE(ReportsAre(TrackingCallsIn(run.out), expected));
-  EXPECT_TRUE(fs::exists(shots / "floor.png"));
+  for (const char* shot : {"challenge", "lens", "preview"}) {
+    EXPECT_TRUE(fs::exists(shots / (std::string(shot) + ".png"))) << shot;
+  }
+  EXPECT_TRUE(fs::exists(fs::path(data) / "recordings" / "recording_1.mp4"));
 }
 
 }  // namespace
