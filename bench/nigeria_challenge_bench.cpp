@@ -54,51 +54,62 @@ constexpr const char* kToTheChallenge =
     "wait-beat\ntap TapButton\n"
     "wait-state SHAKU_UNLOCK1_STATE 1\n";
 
-// A fresh first launch in a temporary data folder, brought to the challenge; null with the
-// reason in `error` when the road fails.
-std::unique_ptr<desktop::DesktopApp> AppAtTheChallenge(std::string& error) {
+// The app on a fresh first launch in a temporary data folder, which goes with it.
+struct ChallengeRun {
+  std::filesystem::path folder;
+  std::unique_ptr<desktop::DesktopApp> app;
+  ~ChallengeRun() {
+    app.reset();
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+// Brings `run` to the challenge; false with the reason in `error` when the road fails.
+bool StartAtTheChallenge(ChallengeRun& run, std::string& error) {
   char pattern[] = "/tmp/lumora-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return error = "no temporary folder", nullptr;
+  if (!mkdtemp(pattern)) return error = "no temporary folder", false;
+  run.folder = pattern;
   desktop::Options options;
   options.language = "en";
   options.contentId = "NigeriaData";
-  options.dataDir = pattern;
-  options.picturesDir = std::filesystem::path(pattern) / "pictures";
+  options.dataDir = run.folder;
+  options.picturesDir = run.folder / "pictures";
   options.headless = true;
   options.logLevel = engine::LogLevel::Error;
   // The host calls would flood the benchmark's table.
   static const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
   options.hostOutput = nowhere;
-  auto app = std::make_unique<desktop::DesktopApp>(options);
-  if (!app->Start(error)) return nullptr;
+  run.app = std::make_unique<desktop::DesktopApp>(options);
+  if (!run.app->Start(error)) return false;
   std::vector<desktop::ScriptStep> steps;
-  if (!desktop::ParseScript(kToTheChallenge, steps, error)) return nullptr;
-  desktop::ScriptRunner script(*app, std::move(steps));
+  if (!desktop::ParseScript(kToTheChallenge, steps, error)) return false;
+  desktop::ScriptRunner script(*run.app, std::move(steps));
   for (int frame = 0; script.BeforeFrame(); ++frame) {
-    if (frame > 60 * 120) return error = "the challenge did not come up in two minutes", nullptr;
-    app->Frame();
+    if (frame > 60 * 120) return error = "the challenge did not come up in two minutes", false;
+    run.app->Frame();
   }
-  if (script.failed()) return error = script.failure(), nullptr;
-  return app;
+  if (script.failed()) return error = script.failure(), false;
+  return true;
 }
 
 void BM_NigeriaChallengeFrame_Logic(benchmark::State& state) {
+  ChallengeRun run;
   std::string error;
-  auto app = AppAtTheChallenge(error);
-  if (!app) {
+  if (!StartAtTheChallenge(run, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (auto _ : state) app->Frame();
+  for (auto _ : state) run.app->Frame();
 }
 BENCHMARK(BM_NigeriaChallengeFrame_Logic)
     ->Name("BM_NigeriaChallengeFrame/logic")
     ->Unit(benchmark::kMicrosecond);
 
 void BM_NigeriaChallengeFrame_Render(benchmark::State& state) {
+  ChallengeRun run;
   std::string error;
-  auto app = AppAtTheChallenge(error);
-  if (!app) {
+  if (!StartAtTheChallenge(run, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -107,9 +118,9 @@ void BM_NigeriaChallengeFrame_Render(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  engine::World& world = app->world();
+  engine::World& world = run.app->world();
   engine::AttachRenderer(world, renderer);
-  app->Frame();  // uploads the meshes, textures and glyphs once
+  run.app->Frame();  // uploads the meshes, textures and glyphs once
   engine::RenderSystem& scene = world.Global<engine::RenderSystem>();
   for (auto _ : state) {
     renderer->RenderFrame(scene);
