@@ -10,7 +10,7 @@
 namespace lumora::testing {
 namespace {
 
-TEST(ShakuChallengeTest, OnBeatTapsUnlockTheFirstMoveAndOffBeatTapsDoNot) {
+TEST(ShakuChallengeRun, OnBeatTapsUnlockTheFirstMoveAndOffBeatTapsDoNot) {
   const std::string data = NewDataDir();
   // The music is 100 BPM (0.6 s a beat) and starts with the game; the tap window is 0.3 beats
   // either side. Without a language no app screen covers the preview.
