@@ -194,9 +194,12 @@ TEST(TypicalRoadTest, FirstRunInJapaneseThroughNigeriaToAVideoSharedAndBack) {
   const fs::path shots = data + ".screens";
   const std::string script = std::string(kLandingToCarousel) + kDownloadStartAndIntro +
                              kPlaceOnTheFloor + ThreeMovesThenTheLens() + kRecordShareAndBack;
-  const auto run = RunSession(data, script,
-                              {"--language", "ja", "--content", server.baseUrl(), "--screenshots",
-                               shots.string(), "--pictures-dir", data + "/pictures"});
+  // Twenty frames a second: a tap after `wait-beat` is judged a frame, a twelfth of a beat,
+  // after the beat, well inside the judge's window; and the road takes a third of the frames.
+  const auto run =
+      RunSession(data, script,
+                 {"--language", "ja", "--fixed-dt", "0.05", "--content", server.baseUrl(),
+                  "--screenshots", shots.string(), "--pictures-dir", data + "/pictures"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::printf("typical road: peak RSS %ld kB\n", run.peakRssKb);
   ::testing::Test::RecordProperty("peak_rss_kb", std::to_string(run.peakRssKb));
