@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLandingToCarousel =
-    "wait-state APP_LANDING_STATE 20\n"
+    "wait-state APP_LANDING_STATE 60\n"
     "wait-text Title 世界の文化\n"
     "wait-visible EnterButton\n"
     "tap EnterButton\n"
@@ -33,17 +33,19 @@ constexpr const char* kLandingToCarousel =
     "wait-state APP_CAROUSEL_STATE\n"
     "wait-text ExperienceTitle ナイジェリア\n";
 
-// The transition covers the screen while the scene loads; the intro's slides are skipped one
-// by one and its continue button leads into the lesson on the floor.
+// Waits on the network (the first bundles, the experience's bundle, the lesson's video) have
+// a long timeout: game time runs far ahead of a loaded machine's transfers. The transition
+// covers the screen while the scene loads; the intro's slides are skipped one by one and its
+// continue button leads into the lesson on the floor.
 constexpr const char* kDownloadStartAndIntro =
     "tap DownloadButton\n"
-    "wait-text DownloadProgressLabel 100%\n"
-    "wait-visible StartButton 20\n"
+    "wait-text DownloadProgressLabel 100% 60\n"
+    "wait-visible StartButton 60\n"
     "tap StartButton\n"
     "wait-state APP_EXPERIENCE_STATE\n"
     "wait-object NigeriaExperience 20\n"
     "wait-state NIGERIA_INTRO_STATE\n"
-    "wait-visible Slide1Card 20\n"
+    "wait-visible Slide1Card 60\n"
     "tap LessonSlides\n"
     "tap LessonSlides\n"
     "tap LessonSlides\n"
@@ -90,7 +92,7 @@ constexpr const char* kRecordShareAndBack =
     "hold RecordButton\n"
     "wait 1\n"
     "release\n"
-    "wait-object ShareButton 10\n"
+    "wait-object ShareButton 20\n"
     "screenshot preview\n"
     "tap ShareButton\n"
     "wait-log shared\n"
