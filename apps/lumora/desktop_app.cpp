@@ -163,9 +163,12 @@ bool DesktopApp::Start(std::string& error) {
   engine::ProvideService<engine::VideoRecorder>(w, recorder_);
   engine::PumpVideoRecorder(w, *recorder_);
   if (options_.headless) {
-    // As with downloads: while a video is being written, frames wait a little for it.
+    // While a video is being written the clock stands still, as it nearly does on a phone,
+    // where the file's end is written in real time: a headless run would otherwise spend as
+    // much game time on it as the machine's load makes the encoder take, and what happens on
+    // the clock meanwhile (a heartbeat, a script's timeout) would vary from run to run.
     w.AddFrameHook(engine::FrameStage::Poll, [recorder = recorder_.get()] {
-      if (recorder->finishing()) recorder->WaitForFinished(std::chrono::milliseconds(2));
+      if (recorder->finishing()) recorder->WaitForFinished(std::chrono::seconds(5));
     });
   }
   engine::ProvideService<engine::PhotoWriter>(w, std::make_shared<platform::PngPhotoWriter>());
@@ -196,7 +199,7 @@ bool DesktopApp::Start(std::string& error) {
   engine::PumpWebRequests(w, *web_);
 
   auto console =
-      std::make_unique<platform::ConsoleHost>(STDIN_FILENO, STDOUT_FILENO, "NativeBridge");
+      std::make_unique<platform::ConsoleHost>(STDIN_FILENO, options_.hostOutput, "NativeBridge");
   ar_ = std::make_shared<platform::SimulatedAR>();
   if (!ApplyARSettings(settings, *ar_, *console, error)) return false;
   engine::ProvideService<engine::ARService>(w, ar_);

@@ -23,6 +23,7 @@ struct Options {
   std::filesystem::path settings;
   std::filesystem::path screenshots;
   std::filesystem::path picturesDir;  // the gallery's pictures folder; empty: the user's
+  int hostOutput = 1;                 // the file descriptor the host calls are printed on (stdout)
   bool help = false;
 };
 

@@ -8,6 +8,7 @@
 #include "apps/lumora/ar_script_steps.h"
 #include "apps/lumora/desktop_app.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/music_timing_source.h"
 #include "engine/catalog/catalog.h"
 #include "engine/content/scene_template.h"
 #include "engine/core/asset_database.h"
@@ -67,7 +68,8 @@ constexpr CommandInfo kCommands[] = {
     {"expect-text", 2, 2},  {"wait-sound", 1, 2},   {"permission", 2, 3}, {"toast", 1, 3},
     {"camera-pose", 5, 5},  {"look-at", 3, 3},      {"add-plane", 5, 6},  {"face", 1, 2},
     {"flick", 3, 3},        {"wait-text", 2, 3},    {"network", 1, 1},    {"instantiate", 1, 2},
-    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1}, {"hold-at", 2, 2},
+    {"hold", 1, 1},         {"release", 0, 0},      {"load-scene", 1, 1}, {"wait-beat", 0, 2},
+    {"hold-at", 2, 2},
 };
 
 // Shown: active, and no canvas group on it or above it is faded out.
@@ -145,6 +147,7 @@ bool ScriptRunner::BeforeFrame() {
     waitingSince_.reset();
     wallSince_.reset();
     gestureMoves_.reset();
+    beatWait_.reset();
   }
   return false;
 }
@@ -214,6 +217,7 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     if (!playing) TimedOut(step, timeout);
     return playing;
   }
+  if (step.command == "wait-beat") return WaitBeat(step, timeout);
   if (step.command == "wait-quit") {
     if (!app_.quitRequested()) TimedOut(step, timeout);
     return app_.quitRequested();
@@ -403,6 +407,31 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     return false;
   }
   return Fail(step, "cannot run this command");
+}
+
+bool ScriptRunner::WaitBeat(const ScriptStep& step, double timeout) {
+  double offset = 0;
+  if (!step.args.empty() && (!Number(step.args[0], offset) || offset <= -1 || offset >= 1))
+    return Fail(step, "the offset is a fraction of a beat, between -1 and 1");
+  // The music the beat clock follows: a timing source whose audio is playing.
+  const engine::MusicTimingSource* music = nullptr;
+  for (engine::MusicTimingSource* source :
+       app_.world().FindObjectsOfType<engine::MusicTimingSource>()) {
+    if (source->isActiveAndEnabled() && source->timing && source->audioSource &&
+        source->audioSource->isPlaying() && source->audioSource->clip) {
+      music = source;
+      break;
+    }
+  }
+  if (!music) {
+    if (TimedOut(step, timeout)) failure_ += "; no music with a beat map is playing";
+    return false;
+  }
+  if (!beatWait_) beatWait_.emplace(offset);
+  const double loopBeats = music->timing->tempo.BeatTime(music->audioSource->clip->samples());
+  if (beatWait_->Reached(music->GetMusicBeatTime(), loopBeats)) return true;
+  TimedOut(step, timeout);
+  return false;
 }
 
 bool ScriptRunner::Gesture(const ScriptStep& step) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/lumora/beat_wait.h"
 #include "engine/catalog/catalog.h"
 #include "engine/core/log.h"
 #include "engine/math/vector.h"
@@ -44,6 +45,8 @@ class ScriptRunner {
   bool Run(const ScriptStep& step);
   // The moves and release of a drag or flick whose press is made.
   bool Gesture(const ScriptStep& step);
+  // Until the playing music's next beat (plus the step's offset) has come.
+  bool WaitBeat(const ScriptStep& step, double timeout);
   bool Fail(const ScriptStep& step, const std::string& why);
   bool TimedOut(const ScriptStep& step, double timeout);
   bool LogHas(const std::string& text) const;
@@ -56,7 +59,8 @@ class ScriptRunner {
   std::optional<double> wallSince_;
   // Moves of a drag or flick made so far: the finger moves once per frame.
   std::optional<int> gestureMoves_;
-  engine::Vector2 start_;  // where the finger went down
+  std::optional<BeatWait> beatWait_;  // the `wait-beat` step's target, once the music plays
+  engine::Vector2 start_;             // where the finger went down
   std::vector<engine::LogEntry> log_;
   engine::Log::SinkId sink_ = 0;
   std::string failure_;
