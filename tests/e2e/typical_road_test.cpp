@@ -82,7 +82,7 @@ std::string ThreeMovesThenTheLens() {
          "tap ContinueButton\n"
          "wait-state NIGERIA_LENS_STATE 10\n"
          "wait-visible RecordButton 10\n"
-         "wait 2\n"
+         "wait 4\n"  // the cover stays 1.75 s after the face scene is in, then fades
          "screenshot lens\n";
 }
 
@@ -164,6 +164,7 @@ const std::vector<ExpectedReport> kInTheExperience = {
     Event("Camera Effect Hearbeat", {{"screen_id", "lens_nigeria_effect"},
                                      {"lens_id", "NigeriaData"},
                                      {"lens_name", "Nigeria"},
+                                     {"camera_effect", "Nigeria Dance Lens"},
                                      {"non_interaction", "1"}}),
     Event("Challenge Finished", {{"screen_id", "lens_nigeria_effect"},
                                  {"challenge_duration", kAnySeconds},
@@ -171,18 +172,22 @@ const std::vector<ExpectedReport> kInTheExperience = {
     Event("Camera Effect Started", {{"screen_id", "lens_nigeria_effect"},
                                     {"lens_id", "NigeriaData"},
                                     {"lens_name", "Nigeria"},
+                                    {"camera_effect", "Nigeria Dance Lens"},
                                     {"non_interaction", "1"}}),
     Event("Camera Effect Unlocked", {{"screen_id", "lens_nigeria_effect"},
                                      {"lens_id", "NigeriaData"},
                                      {"lens_name", "Nigeria"},
+                                     {"camera_effect", "Nigeria Dance Lens"},
                                      {"non_interaction", "1"}}),
     Event("Video Taken", {{"screen_id", "lens_nigeria_effect"},
                           {"lens_id", "NigeriaData"},
                           {"lens_name", "Nigeria"},
+                          {"camera_effect", "Nigeria Dance Lens"},
                           {"non_interaction", "0"}}),
     Event("Video Shared", {{"screen_id", "lens_nigeria_video_preview"},
                            {"lens_id", "NigeriaData"},
                            {"lens_name", "Nigeria"},
+                           {"camera_effect", "Nigeria Dance Lens"},
                            {"non_interaction", "0"}}),
     // Leaving the experience reports neither the effect's end nor an exit: only the carousel.
     Page("carousel_main", {{"screen_id", "carousel_main"}, {"non_interaction", "1"}}),
