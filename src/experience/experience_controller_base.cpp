@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "src/app/standalone_helper.h"
+#include "src/app/state_manager.h"
 #include "src/capture/camera_record_button.h"
 #include "src/capture/record_button_events.h"
 #include "src/data/user_data.h"
@@ -72,6 +73,7 @@ void ExperienceControllerBase::OnStateChange(State* currentState, State* /*previ
   } else if (currentState == lessonState.Get()) {
     StartLesson();
   } else if (currentState == lensState.Get()) {
+    lensInAppFlow_ = AppInExperience();
     DispatchHeartbeat();
     InvokeRepeating(
         HEARTBEAT_INVOKE, [this] { DispatchHeartbeat(); }, heartbeatPeriod, heartbeatPeriod);
@@ -193,8 +195,19 @@ void ExperienceControllerBase::UnlockLens() {
   progress->UnlockLens(id);
 }
 
+bool ExperienceControllerBase::AppInExperience() const {
+  StateManager* app = Managers::AppState(world());
+  return app && app->IsIn(app->APP_EXPERIENCE_STATE);
+}
+
 void ExperienceControllerBase::DispatchHeartbeat() {
   if (!experienceItemData) return;
+  // Once the app has left the experience its scene stays under the cover until it is unloaded;
+  // a beat then would be reported against the screen the app went on to.
+  if (lensInAppFlow_ && !AppInExperience()) {
+    CancelInvoke(HEARTBEAT_INVOKE);
+    return;
+  }
   if (AppTracking* tracking = Managers::AppTracking(world())) {
     tracking->TrackCameraEffectHeartbeat(experienceItemData->address, LensName(),
                                          experienceItemData->cameraEffectName);

@@ -81,8 +81,11 @@ class ExperienceControllerBase : public engine::Component {
   bool ManagersReady() const;
   std::string LensName() const;
   void StopListeningForEffectBase();
+  bool AppInExperience() const;
 
   engine::EventToken awakeToken_{};
+  // The lens began while the app's flow was in the experience (not a scene opened on its own).
+  bool lensInAppFlow_ = false;
   bool listeningForAwake_ = false;
   engine::EventToken effectDestroyToken_{};
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "src/app/state_manager.h"
 #include "src/capture/record_button_events.h"
 #include "tests/src/experience/experience_app_rig.h"
 
@@ -126,6 +127,30 @@ TEST_F(ExperienceControllerTest, HeartbeatsEveryFifteenSecondsWhileTheLensRuns) 
   world.Destroy(controller->sceneObject());
   runner.RunFor(30.0);
   EXPECT_EQ(Count(kHeartbeat), 4);
+}
+
+// Leaving goes through the app's state first; the experience's scene is unloaded later, under
+// the cover. No beat may fall in between: it would be reported against the carousel.
+TEST_F(ExperienceControllerTest, NoHeartbeatOnceTheAppHasLeftTheExperience) {
+  auto& db = world.assets();
+  auto& appMachine = db.Create<StateMachine>("app-machine");
+  SceneObject& appObject = world.CreateObject("app");
+  appObject.SetActive(false);
+  auto& app = appObject.AddComponent<StateManager>();
+  app.appStateMachine = &appMachine;
+  app.APP_EXPERIENCE_STATE = &db.Create<State>("app-experience");
+  app.APP_CAROUSEL_STATE = &db.Create<State>("app-carousel");
+  appObject.SetActive(true);
+  Managers::instance(world)->stateManager = &app;
+  app.EnterExperience();
+
+  Start(false);
+  machine->ChangeToState(lens);
+  runner.RunFor(15.1);
+  EXPECT_EQ(Count(kHeartbeat), 2);
+  app.EnterCarousel();
+  runner.RunFor(30.0);
+  EXPECT_EQ(Count(kHeartbeat), 2);
 }
 
 TEST_F(ExperienceControllerTest, LensUnlockIsKeptAndReportedOnce) {
