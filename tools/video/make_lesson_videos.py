@@ -5,6 +5,8 @@ colours with a soft chord as the sound track, H.264 + AAC in MP4 (720x1280, 24 f
     tools/video/make_lesson_videos.py [OUT_DIR]   (default: content/remote/videos)
     tools/video/make_lesson_videos.py --test-fixture PATH
         a small card (96x160, 24 fps, 2 s, in Nigeria's colours) for the decoder's tests
+        (the committed card is from an earlier version that also drew a wordmark low down;
+        the tests cut it at byte offsets, so it is kept as it is)
 
 Needs the `ffmpeg` command (Debian's ffmpeg package). The outputs are committed, so the
 build never runs this.
