@@ -244,7 +244,8 @@ bool DesktopApp::Start(std::string& error) {
   catalogOptions.lastGoodCatalog = dataDir / "catalog.json";
   catalogOptions.contentRoot = remoteRoot;
   network.ApplyTo(catalogOptions);
-  loaders_ = platform::CatalogContentLoaders::Install(catalogOptions, registry_, w);
+  loaders_ =
+      platform::CatalogContentLoaders::Install(catalogOptions, registry_, w, packagedContent);
   catalog_ = std::make_shared<platform::BundleCatalog>(
       w, std::make_shared<platform::WebFetcher>(web_), std::move(catalogOptions));
   engine::ProvideService<engine::Catalog>(w, catalog_);

@@ -5,6 +5,8 @@
 
 namespace lumora::desktop {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 bool ParseNumber(const std::string& text, double& out) {
@@ -55,6 +57,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       return true;
     };
     std::string v;
+    std::error_code ec;
     if (flag == "--help" || flag == "-h") {
       options.help = true;
     } else if (flag == "--headless") {
@@ -68,11 +71,18 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (flag == "--data-dir" || flag == "--script" || flag == "--settings" ||
                flag == "--screenshots" || flag == "--pictures-dir") {
       if (!value(v)) return false;
+      // Made absolute here, once: what is built from these paths (file URLs among them) is
+      // only right for an absolute path, and the app may change its working folder later.
       (flag == "--data-dir"       ? options.dataDir
        : flag == "--script"       ? options.script
        : flag == "--settings"     ? options.settings
        : flag == "--pictures-dir" ? options.picturesDir
-                                  : options.screenshots) = v;
+                                  : options.screenshots) =
+          v.empty() ? fs::path() : fs::absolute(v, ec);
+      if (ec) {
+        error = std::string(flag) + " " + v + ": " + ec.message();
+        return false;
+      }
     } else if (flag == "--seconds" || flag == "--fixed-dt" || flag == "--frames") {
       double number = 0;
       if (!value(v)) return false;

@@ -43,10 +43,12 @@ class PackagedContent {
   // Builds a scene file into `scene` (see World's scene providers).
   bool BuildScene(std::string_view path, Scene& scene, std::string& error) const;
 
- private:
-  // Reads asset and template files; a key of a model (or a part of one) loads the model
-  // into `assets` at once, its failure going to `modelError`.
+  // Reads asset and template files by key (for content elsewhere that refers to packaged
+  // assets); a key of a model (or a part of one) loads the model into `assets` at once, its
+  // failure going to `modelError`.
   AssetFileSource Source(AssetDatabase& assets, std::string& modelError) const;
+
+ private:
   bool LoadModel(AssetDatabase& assets, const std::string& path, std::string& error) const;
 
   std::filesystem::path root_;

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_clip_loader.h"
 #include "engine/content/content_loading.h"
+#include "engine/content/packaged_content.h"
 #include "engine/content/scene_template.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/asset_database.h"
@@ -43,6 +44,7 @@ engine::AssetFileSource CatalogContentLoaders::SourceFor(const BundleFiles& file
       if (!loaded && mediaError.empty()) mediaError = error;
       return false;
     }
+    if (!found && packaged_) return packaged_->Source(world_.assets(), mediaError)(key, file);
     if (!found || (found->type != "asset" && found->type != "template")) return false;
     file.name = NameOf(*found);
     const auto text = files.Read(*found);
@@ -54,8 +56,9 @@ engine::AssetFileSource CatalogContentLoaders::SourceFor(const BundleFiles& file
 
 std::shared_ptr<CatalogContentLoaders> CatalogContentLoaders::Install(
     BundleCatalog::Options& options, std::shared_ptr<const engine::TypeRegistry> registry,
-    engine::World& world) {
-  auto loaders = std::make_shared<CatalogContentLoaders>(std::move(registry), world);
+    engine::World& world, std::shared_ptr<const engine::PackagedContent> packaged) {
+  auto loaders =
+      std::make_shared<CatalogContentLoaders>(std::move(registry), world, std::move(packaged));
   std::weak_ptr<CatalogContentLoaders> weak = loaders;
   options.buildScene = [weak](const CatalogEntry& entry, const BundleFiles& files,
                               engine::Scene& scene, std::string& error) {

@@ -7,6 +7,7 @@
 #include "platform/catalog/bundle_catalog.h"
 
 namespace lumora::engine {
+class PackagedContent;
 class TypeRegistry;
 class World;
 }  // namespace lumora::engine
@@ -18,18 +19,21 @@ namespace lumora::platform {
 // WAV or Ogg sounds through the world's AudioDecoder service and glTF models through its
 // ModelDecoder service (a .gltf reads its other files from beside it in its bundle). A scene or
 // asset may refer by guid or address to assets, sprites, sounds and models of its own bundle or
-// of the bundles it depends on: those load first, in one batch. A key that is already loaded
+// of the bundles it depends on, and to the packaged assets (loaded when first named, as the
+// packaged scenes load them): those load first, in one batch. A key that is already loaded
 // gives the asset it names.
 class CatalogContentLoaders {
  public:
   // Sets `options.buildScene` and `options.loadAsset`; they stop working once the returned
-  // loaders are gone.
+  // loaders are gone. Without `packaged` only the bundles' files and what is loaded already
+  // can be referred to.
   static std::shared_ptr<CatalogContentLoaders> Install(
       BundleCatalog::Options& options, std::shared_ptr<const engine::TypeRegistry> registry,
-      engine::World& world);
+      engine::World& world, std::shared_ptr<const engine::PackagedContent> packaged = nullptr);
 
-  CatalogContentLoaders(std::shared_ptr<const engine::TypeRegistry> registry, engine::World& world)
-      : registry_(std::move(registry)), world_(world) {}
+  CatalogContentLoaders(std::shared_ptr<const engine::TypeRegistry> registry, engine::World& world,
+                        std::shared_ptr<const engine::PackagedContent> packaged = nullptr)
+      : registry_(std::move(registry)), world_(world), packaged_(std::move(packaged)) {}
 
   bool BuildScene(const CatalogEntry& entry, const BundleFiles& files, engine::Scene& scene,
                   std::string& error);
@@ -50,12 +54,14 @@ class CatalogContentLoaders {
   // A sprite or a sound entry, decoded (or the asset its key names already).
   engine::Ref<engine::Object> LoadMedia(const CatalogEntry& entry, const BundleFiles& files,
                                         std::string& error);
-  // The asset and template files of the bundles, by key. A key of a sprite, a sound or a model
-  // (or of a part of one) decodes it at once; the first failure goes to `mediaError`.
+  // The asset and template files of the bundles, then of the packaged folder, by key. A key of
+  // a sprite, a sound or a model (or of a part of one) decodes it at once; the first failure
+  // goes to `mediaError`.
   engine::AssetFileSource SourceFor(const BundleFiles& files, std::string& mediaError);
 
   std::shared_ptr<const engine::TypeRegistry> registry_;
   engine::World& world_;
+  std::shared_ptr<const engine::PackagedContent> packaged_;
 };
 
 }  // namespace lumora::platform

@@ -2,12 +2,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "run_lumora.h"
 
 namespace lumora::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(LumoraCliTest, HelpAndBadFlags) {
   auto help = RunLumora({"--help"});
@@ -81,6 +85,26 @@ TEST(LumoraCliTest, BadSettingsFilesAreAClearErrorAndUnknownNamesAWarning) {
                             WriteTempFile("unused", "") + ".d", "--settings", "/no/such.json"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_THAT(missing.err, HasSubstr("cannot read the settings file /no/such.json"));
+}
+
+// Paths on the command line are the caller's, relative to where the command was given: the
+// second launch reads the copy back from the relative data folder through a file URL.
+TEST(LumoraCliTest, RelativePathsAreTheWorkingFoldersOwn) {
+  const std::filesystem::path here =
+      std::filesystem::path(WriteTempFile("session.txt", "wait-state APP_LANDING_STATE\n"))
+          .parent_path();
+  std::ofstream(here / "settings.json") << "{}";
+  const std::vector<std::string> args = {
+      "--headless",    "--frames",       "900",      "--language",    "en",
+      "--data-dir",    "data",           "--script", "session.txt",   "--settings",
+      "settings.json", "--pictures-dir", "pictures", "--screenshots", "shots"};
+  for (const char* launch : {"first", "second"}) {
+    auto run = RunLumora(args, "", 60, here.string());
+    EXPECT_EQ(run.exitCode, 0) << launch << run.err;
+    EXPECT_THAT(run.err, Not(HasSubstr("FATAL ERROR LOADING TRANSLATION DATA"))) << launch;
+  }
+  EXPECT_TRUE(std::filesystem::exists(here / "data" / "copy.json"));
+  EXPECT_TRUE(std::filesystem::is_directory(here / "shots"));
 }
 
 }  // namespace

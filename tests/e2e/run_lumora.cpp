@@ -21,7 +21,7 @@ extern char** environ;
 namespace lumora::testing {
 
 ProcessResult RunLumora(const std::vector<std::string>& args, const std::string& input,
-                        int timeoutSeconds) {
+                        int timeoutSeconds, const std::string& workingDirectory) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
   posix_spawn_file_actions_t actions;
@@ -29,6 +29,8 @@ ProcessResult RunLumora(const std::vector<std::string>& args, const std::string&
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (!workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   std::vector<std::string> argv{LUMORA_EXECUTABLE};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargs;

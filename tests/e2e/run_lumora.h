@@ -13,9 +13,10 @@ struct ProcessResult {
 };
 
 // Runs the lumora executable with these arguments and `input` on its stdin, and collects what
-// it prints. A run still going after `timeoutSeconds` of wall time is killed.
+// it prints. A run still going after `timeoutSeconds` of wall time is killed. A non-empty
+// `workingDirectory` is where it runs (paths on its command line are relative to that).
 ProcessResult RunLumora(const std::vector<std::string>& args, const std::string& input = "",
-                        int timeoutSeconds = 60);
+                        int timeoutSeconds = 60, const std::string& workingDirectory = "");
 
 // A script file with this text, in a fresh temporary folder; the folder and what runs put in
 // it are removed when the test program ends.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -82,6 +83,43 @@ TEST_F(ContentValidateTest, NamesTheBrokenInstancesAndWhatDependsOnThem) {
                   ".template: no template 'templates/card'",
                   "scenes/Other.scene.json: $.objects[name=\"Lone\"].children[name=\"Ghost\"]"
                   ".template: no template 'templates/missing'"));
+}
+
+// Each bundle is checked with what the app gives it: the packaged assets, its own files and its
+// dependencies' files. A lesson template sends its sound to a mixer group of the sounds bundle,
+// and its mixer's root lives in the packaged folder.
+TEST_F(ContentValidateTest, ABundleReachesOnlyThePackagedAssetsAndItsDependencies) {
+  const std::map<std::string, std::string> files = {
+      {"packaged/audio/master.asset.json",
+       R"({"type": "AudioMixerGroup", "address": "mixer/master", "name": "Master"})"},
+      {"catalog/sounds/music.asset.json",
+       R"({"type": "AudioMixerGroup", "address": "mixer/music", "name": "Music",
+           "fields": {"parent": {"asset": "mixer/master"}}})"},
+      {"catalog/lesson/lesson.template.json", R"({"address": "templates/lesson", "objects": [
+         {"id": 1, "name": "Lesson", "components": [{"type": "AudioSource", "fields": {
+           "output": {"asset": "mixer/music"}}}]}]})"},
+  };
+  const char* kManifest = R"({"bundles": [
+      {"id": "sounds", "files": [{"path": "sounds/music.asset.json"}]},
+      {"id": "lesson", "dependencies": [%s], "files": [{"path": "lesson/lesson.template.json"}]}]})";
+  struct Case {
+    const char* dependencies;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {R"("sounds")", {}},
+      {"",
+       {"catalog/lesson/lesson.template.json: $.objects[id=1 name=\"Lesson\"].components[0]"
+        ".fields.output: no asset 'mixer/music'"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_);
+    Write(files);
+    char manifest[512];
+    std::snprintf(manifest, sizeof manifest, kManifest, c.dependencies);
+    Write({{"catalog/bundles.json", manifest}});
+    EXPECT_EQ(Validate(root_), c.problems) << "dependencies: " << c.dependencies;
+  }
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {

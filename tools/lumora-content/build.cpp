@@ -440,6 +440,12 @@ bool CopyTree(const fs::path& from, const fs::path& to, Problems& problems) {
 
 }  // namespace
 
+std::vector<std::string> CheckCatalog(const fs::path& src) {
+  Problems problems;
+  CheckBundles(src, ReadManifest(src, problems), problems);
+  return problems.lines();
+}
+
 std::vector<std::string> Build(const fs::path& src, const fs::path& out) {
   Problems problems;
   std::error_code ec;

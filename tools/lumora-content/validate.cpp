@@ -125,6 +125,9 @@ std::vector<std::string> Validate(const std::filesystem::path& root) {
     engine::ResolveContext cx(registry, &world.assets(), nullptr);
     if (!engine::ScenePlan::Resolve(doc, cx)) problems.push_back(file.name + ": " + cx.error());
   }
+  // All of it loads together above; the app loads a bundle with only what it can reach, so a
+  // reference into a bundle it does not depend on passes there and fails on the device.
+  if (problems.empty()) problems = CheckCatalog(root);
   return problems;
 }
 

@@ -15,7 +15,8 @@ namespace lumora::content_tool {
 // Loads every model (.glb, .gltf), asset, template and scene file under `root` into a fresh
 // world with the real type registry, with the sounds and sprites of root/catalog/bundles.json;
 // returns one "file: path: reason" line per problem (a model's problems are "file: reason").
-// A model's address is its path below `root`.
+// A model's address is its path below `root`. When all of that loads, each bundle of the
+// catalog is checked as the app loads it (see CheckCatalog).
 std::vector<std::string> Validate(const std::filesystem::path& root);
 
 // The whole file; false if it cannot be read.

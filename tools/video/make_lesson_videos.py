@@ -5,6 +5,8 @@ colours with a soft chord as the sound track, H.264 + AAC in MP4 (720x1280, 24 f
     tools/video/make_lesson_videos.py [OUT_DIR]   (default: content/remote/videos)
     tools/video/make_lesson_videos.py --test-fixture PATH
         a small card (96x160, 24 fps, 2 s, in Nigeria's colours) for the decoder's tests
+        (the committed card is from an earlier version that also drew a wordmark low down;
+        the tests cut it at byte offsets, so it is kept as it is)
 
 Needs the `ffmpeg` command (Debian's ffmpeg package). The outputs are committed, so the
 build never runs this.
@@ -32,7 +34,8 @@ LESSONS = [
 def video_filter(title, c0, c1, accent):
     # A slow diagonal gradient; two accent bands that glide across; the title rising into
     # place and a thin rule growing under it. Every motion is periodic in SECONDS, so the
-    # loop has no seam.
+    # loop has no seam. The lower part stays plain: the lesson's shade and slide cards lie
+    # over it, and anything drawn there would show through around them.
     period = f"(2*PI*t/{SECONDS})"
     return ",".join([
         f"gradients=s={WIDTH}x{HEIGHT}:c0={c0}:c1={c1}:x0=0:y0=0:x1={WIDTH}:y1={HEIGHT}"
@@ -43,8 +46,6 @@ def video_filter(title, c0, c1, accent):
         f"w='2*(150+60*sin({period}))':h=8:color={accent}:t=fill",
         f"drawtext=fontfile={FONT}:text='{title}':fontsize=92:fontcolor={accent}:"
         f"x=(w-text_w)/2:y='h/2-text_h-10+12*sin({period})'",
-        f"drawtext=fontfile={FONT}:text='LUMORA':fontsize=34:fontcolor={accent}@0.7:"
-        f"x=(w-text_w)/2:y=h*0.82",
         "format=yuv420p",
     ])
 

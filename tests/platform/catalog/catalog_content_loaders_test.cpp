@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "engine/content/engine_types.h"
+#include "engine/content/packaged_content.h"
 #include "engine/content/scene_template.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/asset_database.h"
@@ -79,6 +81,8 @@ class CatalogContentLoadersTest : public ::testing::Test {
              {"type": "Painter", "fields": {"colour": 1}}]}]})"},
         {"scenes/Stray.scene.json", R"({"objects": [{"id": 1, "name": "Stray", "components": [
              {"type": "Painter", "fields": {"palette": {"asset": "palettes/other"}}}]}]})"},
+        {"scenes/Studio.scene.json", R"({"objects": [{"id": 1, "name": "Studio", "components": [
+             {"type": "Painter", "fields": {"palette": {"asset": "palettes/studio"}}}]}]})"},
     };
     Publish();
   }
@@ -109,6 +113,7 @@ class CatalogContentLoadersTest : public ::testing::Test {
                 {"experience"}});
     c.AddEntry({"Scenes/Broken", "", "scene", "gallery", "scenes/Broken.scene.json", {}});
     c.AddEntry({"Scenes/Stray", "", "scene", "gallery", "scenes/Stray.scene.json", {}});
+    c.AddEntry({"Scenes/Studio", "", "scene", "gallery", "scenes/Studio.scene.json", {}});
     c.AddEntry({"palettes/warm", "", "asset", "gallery", "palettes/warm.asset.json", {}});
     c.AddEntry({"templates/frame", "", "template", "gallery", "templates/frame.template.json", {}});
     c.AddEntry({"", "guid-base", "asset", "shared", "base.asset.json", {}});
@@ -120,7 +125,7 @@ class CatalogContentLoadersTest : public ::testing::Test {
     BundleCatalog::Options o;
     o.catalogUrl = kLoadersCatalogUrl;
     o.cacheDirectory = dir / "bundles";
-    loaders = CatalogContentLoaders::Install(o, registry, runner.world());
+    loaders = CatalogContentLoaders::Install(o, registry, runner.world(), packaged);
     return std::make_unique<BundleCatalog>(runner.world(), fetcher, std::move(o));
   }
 
@@ -134,6 +139,7 @@ class CatalogContentLoadersTest : public ::testing::Test {
   std::shared_ptr<const engine::TypeRegistry> registry;
   std::shared_ptr<TableFetcher> fetcher = std::make_shared<TableFetcher>();
   std::shared_ptr<CatalogContentLoaders> loaders;
+  std::shared_ptr<const engine::PackagedContent> packaged;  // none unless a test sets one
   std::map<std::string, std::string> gallery;
 };
 
@@ -210,6 +216,38 @@ TEST_F(CatalogContentLoadersTest, BrokenContentFailsTheLoadAndLeavesNothingBehin
   EXPECT_EQ(runner.world().assets().Find("palettes/warm"), nullptr);
   EXPECT_NE(runner.world().assets().Find("guid-base"), nullptr)
       << "a good asset of the batch is kept; only the broken file is dropped";
+}
+
+// A bundle may name a packaged asset that nothing has loaded yet (a packaged shader, say): it
+// is read from the packaged folder on demand, once.
+TEST_F(CatalogContentLoadersTest, APackagedAssetLoadsWhenABundleFirstNamesIt) {
+  fs::create_directories(dir / "packaged" / "palettes");
+  std::ofstream(dir / "packaged" / "palettes" / "studio.asset.json")
+      << R"({"type": "Palette", "address": "palettes/studio", "fields": {"warmth": 0.5}})";
+  {
+    auto catalog = Make();
+    engine::LogCapture capture(runner.world().log());
+    auto load = catalog->LoadScene("Scenes/Studio", engine::LoadSceneMode::Additive);
+    ASSERT_TRUE(Finish(load));
+    EXPECT_FALSE(load->succeeded()) << "without the packaged folder the key is unknown";
+    EXPECT_NE(load->error().find("no asset 'palettes/studio'"), std::string::npos) << load->error();
+  }
+  packaged = std::make_shared<engine::PackagedContent>(dir / "packaged", registry);
+  auto catalog = Make();
+  auto load = catalog->LoadScene("Scenes/Studio", engine::LoadSceneMode::Additive);
+  ASSERT_TRUE(Finish(load));
+  ASSERT_TRUE(load->succeeded()) << load->error();
+  auto* painter = runner.world().FindObjectOfType<Painter>();
+  ASSERT_NE(painter, nullptr);
+  ASSERT_TRUE(painter->palette);
+  EXPECT_FLOAT_EQ(painter->palette->warmth, 0.5f);
+  EXPECT_EQ(painter->palette.Get(), runner.world().assets().Find("palettes/studio"));
+
+  // Packaged or not, what the bundle does not reach stays unknown.
+  engine::LogCapture capture(runner.world().log());
+  auto stray = catalog->LoadScene("Scenes/Stray", engine::LoadSceneMode::Additive);
+  ASSERT_TRUE(Finish(stray));
+  EXPECT_FALSE(stray->succeeded());
 }
 
 }  // namespace
