@@ -155,6 +155,7 @@ void BM_EncoderThroughput720p(benchmark::State& state) {
     const std::string command =
         "ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgba -s 720x1280 -r 30 -i '" +
         (dir / "frames.rgba").string() + "' -c:v libx264 -preset " + Mp4Encoder::kDefaultPreset +
+        " -tune " + Mp4Encoder::kTune + " -threads " + std::to_string(Mp4Encoder::Threads()) +
         " -b:v " + std::to_string(settings.videoBitRate) + " -g " +
         std::to_string(settings.frameRate * settings.keyFrameIntervalSeconds) +
         " -pix_fmt yuv420p -f mp4 '" + (dir / "theirs.mp4").string() + "'";

@@ -74,6 +74,9 @@ void VideoPlayer::OnEnable() {
 void VideoPlayer::OnDisable() {
   world().RemoveFrameHook(poll_);
   Stop();
+  // A hidden player keeps no decoder and no pictures: a lesson's video would otherwise stay in
+  // memory through the lens, and a preview's after it closes. Play opens the file again.
+  if (!download_) Release();
 }
 
 void VideoPlayer::OnDestroy() { Release(); }

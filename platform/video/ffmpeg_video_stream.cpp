@@ -12,6 +12,13 @@ constexpr int kMaxSide = 4096;
 constexpr double kMaxFrameRate = 240.0;
 constexpr std::int64_t kMaxFrames = 240 * 600;
 
+// Every decoding thread holds pictures of its own, and one core decodes a phone-screen-sized
+// H.264 picture several times faster than the video plays: a second thread only for larger ones.
+int DecodingThreads(const AVCodecParameters& params) {
+  constexpr std::int64_t kOneThreadPixels = 1920 * 1088;
+  return static_cast<std::int64_t>(params.width) * params.height > kOneThreadPixels ? 2 : 1;
+}
+
 }  // namespace
 
 std::unique_ptr<FfmpegVideoStream> FfmpegVideoStream::Open(const std::string& path,
@@ -31,7 +38,7 @@ bool FfmpegVideoStream::Setup(const std::string& path, std::string& error) {
     return false;
   }
   AVStream* stream = format_->streams[videoIndex_];
-  codec_ = OpenDecoder(*format_, videoIndex_, 0, error);
+  codec_ = OpenDecoder(*format_, videoIndex_, DecodingThreads(*stream->codecpar), error);
   if (!codec_) return false;
   info_.width = codec_->width;
   info_.height = codec_->height;

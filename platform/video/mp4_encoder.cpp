@@ -1,5 +1,7 @@
 #include "platform/video/mp4_encoder.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -108,6 +110,13 @@ struct Mp4Encoder::State {
   }
 };
 
+int Mp4Encoder::Threads() {
+  constexpr int kMaxThreads = 4;
+  cpu_set_t cores;
+  const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return std::clamp(usable, 1, kMaxThreads);
+}
+
 Mp4Encoder::Mp4Encoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Mp4Encoder::~Mp4Encoder() = default;
 
@@ -152,9 +161,10 @@ std::unique_ptr<Mp4Encoder> Mp4Encoder::Open(const std::filesystem::path& path,
   v->pix_fmt = AV_PIX_FMT_YUV420P;
   v->bit_rate = settings.videoBitRate;
   v->gop_size = settings.frameRate * std::max(1, settings.keyFrameIntervalSeconds);
-  v->thread_count = 0;  // as many as the machine has
+  v->thread_count = Threads();
   if (s->format->oformat->flags & AVFMT_GLOBALHEADER) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   av_opt_set(v->priv_data, "preset", preset.c_str(), 0);
+  av_opt_set(v->priv_data, "tune", kTune, 0);
   rc = avcodec_open2(v, h264, nullptr);
   if (rc < 0) {
     error = AvError("opening libx264", rc);

@@ -18,6 +18,12 @@ class Mp4Encoder {
  public:
   // The x264 speed preset; the default keeps a 720x1280 stream ahead of real time on two cores.
   static constexpr const char* kDefaultPreset = "veryfast";
+  // A recording is encoded as it is made: no look-ahead or B-frames holding pictures back, and
+  // the threads share each picture by slices instead of each holding pictures of its own.
+  static constexpr const char* kTune = "zerolatency";
+  // Encoding threads: one per core this process may run on, up to four, which keep a
+  // 1080x1920 recording ahead of real time; more only add memory.
+  static int Threads();
 
   static std::unique_ptr<Mp4Encoder> Open(const std::filesystem::path& path,
                                           const engine::VideoRecordingSettings& settings,

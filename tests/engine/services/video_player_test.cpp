@@ -152,7 +152,8 @@ TEST(VideoPlayer, PauseHoldsAndStopRewinds) {
   EXPECT_EQ(rig.videos->opened, 1);  // the stream stays open across a stop
 }
 
-TEST(VideoPlayer, DisablingStopsAndEnablingWithAPendingPlayStarts) {
+// A disabled player lets go of its stream and picture, and opens the file again to play.
+TEST(VideoPlayer, DisablingStopsAndReleasesAndEnablingWithAPendingPlayStarts) {
   PlayerRig rig;
   rig.videos->Add("clip.mp4", 2, 2, 10, 100);
   rig.player->url = "clip.mp4";
@@ -161,10 +162,14 @@ TEST(VideoPlayer, DisablingStopsAndEnablingWithAPendingPlayStarts) {
   rig.player->SetEnabled(false);
   rig.runner.RunFrames(12);
   EXPECT_FALSE(rig.player->isPlaying());
+  EXPECT_EQ(rig.player->texture(), nullptr);
+  EXPECT_EQ(rig.image->texture.Get(), nullptr);
   rig.player->Play();
   rig.player->SetEnabled(true);
   EXPECT_TRUE(rig.player->isPlaying());
   EXPECT_EQ(rig.player->frame(), 0);
+  EXPECT_EQ(rig.image->texture.Get(), rig.player->texture());
+  EXPECT_EQ(rig.videos->opened, 2);
 }
 
 TEST(VideoPlayer, FailuresAreEventsAndLogLines) {
