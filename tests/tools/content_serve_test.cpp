@@ -315,7 +315,8 @@ TEST_F(ServeHardeningTest, RangesHeadersAndHeadsAreCapped) {
       ask("GET /big.bin HTTP/1.1\r\nRange: bytes=5-9\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(oneRange.rfind("HTTP/1.1 206", 0), 0u);
   EXPECT_EQ(oneRange.substr(oneRange.size() - 5), "rrrrr");
-  const std::string tooMany = ask("GET /big.bin HTTP/1.1\r\nRange: " + many + "\r\n\r\n");
+  const std::string tooMany =
+      ask("GET /big.bin HTTP/1.1\r\nRange: " + many + "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(tooMany.rfind("HTTP/1.1 416", 0), 0u) << tooMany.substr(0, 200);
   EXPECT_LT(tooMany.size(), 1000u);
 
