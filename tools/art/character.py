@@ -12,7 +12,7 @@ import sys
 import bpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from figure_rig import X, Y, bind, build_armature, key_pose, reset  # noqa: E402
+from figure_rig import X, Y, bind, build_armature, join_body, key_pose, reset  # noqa: E402
 
 ARGS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 OUT = ARGS[0] if ARGS else "character.glb"
@@ -123,25 +123,7 @@ def build_body():
             part("cylinder", f"Shin.{side}", "Trousers", f"Shin.{side}", (0.1 * sx, 0, 0.32), (0.058, 0.058, 0.21)),
             part("cube", f"Shoe.{side}", "Shoes", f"Foot.{side}", (0.1 * sx, -0.04, 0.05), (0.06, 0.12, 0.05)),
         ]
-    bpy.ops.object.select_all(action="DESELECT")
-    for p in parts:
-        p.select_set(True)
-    bpy.context.view_layer.objects.active = parts[0]
-    bpy.ops.object.join()
-    body = bpy.context.active_object
-    body.name = "Body"
-    body.data.name = "BodyMesh"
-    # Triangles, so the exporter can give every vertex a tangent.
-    tri = body.modifiers.new("Triangulate", "TRIANGULATE")
-    bpy.ops.object.modifier_apply(modifier=tri.name)
-    # A soft darkening towards the feet, as a vertex colour multiplied into every material.
-    attr = body.data.color_attributes.new("Shade", "BYTE_COLOR", "CORNER")
-    for loop in body.data.loops:
-        z = body.data.vertices[loop.vertex_index].co.z
-        v = 0.78 + 0.22 * min(max(z / 1.8, 0.0), 1.0)
-        attr.data[loop.index].color = (v, v, v, 1.0)
-    body.data.color_attributes.active_color = attr
-    return body
+    return join_body(parts, shade_floor=0.78)
 
 
 ARMS_DOWN = {"UpperArm.L": [(Y, -8)], "UpperArm.R": [(Y, 8)]}

@@ -19,7 +19,7 @@ import bmesh
 import bpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from figure_rig import X, Y, Z, bind, build_armature, key_pose, reset  # noqa: E402
+from figure_rig import X, Y, Z, bind, build_armature, join_body, key_pose, reset  # noqa: E402
 
 ARGS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 OUT_DIR = ARGS[0] if ARGS else "."
@@ -235,25 +235,7 @@ def build_body():
             tube("Leggings", f"Shin.{side}", (0.1 * sx, 0, 0.32), (0.052, 0.052, 0.21), segments=12),
             box("Shoes", f"Foot.{side}", (0.1 * sx, -0.04, 0.045), (0.055, 0.115, 0.045)),
         ]
-    bpy.ops.object.select_all(action="DESELECT")
-    for p in parts:
-        p.select_set(True)
-    bpy.context.view_layer.objects.active = parts[0]
-    bpy.ops.object.join()
-    body = bpy.context.active_object
-    body.name = "Body"
-    body.data.name = "BodyMesh"
-    # Triangles, so the exporter can give every vertex a tangent.
-    tri = body.modifiers.new("Triangulate", "TRIANGULATE")
-    bpy.ops.object.modifier_apply(modifier=tri.name)
-    # A soft darkening towards the feet, as a vertex colour multiplied into every material.
-    attr = body.data.color_attributes.new("Shade", "BYTE_COLOR", "CORNER")
-    for loop in body.data.loops:
-        z = body.data.vertices[loop.vertex_index].co.z
-        v = 0.8 + 0.2 * min(max(z / 1.8, 0.0), 1.0)
-        attr.data[loop.index].color = (v, v, v, 1.0)
-    body.data.color_attributes.active_color = attr
-    return body
+    return join_body(parts, shade_floor=0.8)
 
 
 # Rotations are given in the figure's axes. Signs, for a limb hanging down: -X swings it

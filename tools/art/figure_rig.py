@@ -1,4 +1,4 @@
-# The skeleton the generated figures share (tools/art/character.py, tools/art/dancer.py): a
+# The skeleton and body joining the generated figures share (tools/art/character.py, tools/art/dancer.py): a
 # 20-bone humanoid with rigidly bound parts, keyed in the figure's own axes, for Blender.
 import math
 
@@ -53,6 +53,30 @@ def build_armature(name):
             b.use_connect = False
     bpy.ops.object.mode_set(mode="OBJECT")
     return arm
+
+
+def join_body(parts, shade_floor):
+    """Joins the parts into one triangulated mesh named Body, darkened softly towards the feet
+    (a vertex colour multiplied into every material, from `shade_floor` at the soles to 1 at
+    1.8 m)."""
+    bpy.ops.object.select_all(action="DESELECT")
+    for p in parts:
+        p.select_set(True)
+    bpy.context.view_layer.objects.active = parts[0]
+    bpy.ops.object.join()
+    body = bpy.context.active_object
+    body.name = "Body"
+    body.data.name = "BodyMesh"
+    # Triangles, so the exporter can give every vertex a tangent.
+    tri = body.modifiers.new("Triangulate", "TRIANGULATE")
+    bpy.ops.object.modifier_apply(modifier=tri.name)
+    attr = body.data.color_attributes.new("Shade", "BYTE_COLOR", "CORNER")
+    for loop in body.data.loops:
+        z = body.data.vertices[loop.vertex_index].co.z
+        v = shade_floor + (1.0 - shade_floor) * min(max(z / 1.8, 0.0), 1.0)
+        attr.data[loop.index].color = (v, v, v, 1.0)
+    body.data.color_attributes.active_color = attr
+    return body
 
 
 def bind(body, arm):
