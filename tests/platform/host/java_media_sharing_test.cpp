@@ -35,14 +35,7 @@ class JavaMediaSharingTest : public ::testing::Test {
     ASSERT_TRUE(status.error.empty()) << status.error;
   }
   std::string TakeCalls() {
-    JNIEnv* env = host_->Env();
-    jclass cls = env->FindClass("com/company/product/SharingDevice");
-    auto text = static_cast<jstring>(env->CallStaticObjectMethod(
-        cls, env->GetStaticMethodID(cls, "takeCalls", "()Ljava/lang/String;")));
-    std::string calls = FromJavaString(env, text);
-    env->DeleteLocalRef(text);
-    env->DeleteLocalRef(cls);
-    return calls;
+    return TakeRecordedCalls(host_->Env(), "com/company/product/SharingDevice");
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_.path() / name;

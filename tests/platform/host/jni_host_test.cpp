@@ -37,14 +37,7 @@ class JniHostTest : public ::testing::Test {
     env->DeleteLocalRef(cls);
   }
   std::string TakeCalls() {
-    JNIEnv* env = host_->Env();
-    jclass cls = env->FindClass("com/company/product/OverridePlexaActivity");
-    auto text = static_cast<jstring>(env->CallStaticObjectMethod(
-        cls, env->GetStaticMethodID(cls, "takeCalls", "()Ljava/lang/String;")));
-    std::string calls = FromJavaString(env, text);
-    env->DeleteLocalRef(text);
-    env->DeleteLocalRef(cls);
-    return calls;
+    return TakeRecordedCalls(host_->Env(), "com/company/product/OverridePlexaActivity");
   }
   engine::HostStatus CallInstance(const std::string& method, const std::vector<std::string>& args) {
     auto cls = host_->FindClass(kActivity);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host/java_vm.h"
+#include "platform/host/jni_host.h"
 
 namespace lumora::platform {
 
@@ -30,6 +31,17 @@ inline JavaVM* TestJavaVm() {
     return started;
   }();
   return vm;
+}
+
+// The calls a test stand-in class recorded since it was last asked (its static takeCalls()).
+inline std::string TakeRecordedCalls(JNIEnv* env, const char* className) {
+  jclass cls = env->FindClass(className);
+  auto text = static_cast<jstring>(env->CallStaticObjectMethod(
+      cls, env->GetStaticMethodID(cls, "takeCalls", "()Ljava/lang/String;")));
+  std::string calls = FromJavaString(env, text);
+  env->DeleteLocalRef(text);
+  env->DeleteLocalRef(cls);
+  return calls;
 }
 
 }  // namespace lumora::platform
