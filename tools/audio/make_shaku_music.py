@@ -26,9 +26,10 @@ import pathlib
 import re
 import subprocess
 import tempfile
-import wave
 
 import numpy as np
+
+import audio_files
 
 RATE = 22050
 BPM = 100
@@ -183,13 +184,7 @@ def loop_mix():
 
 
 def write_wav(path, signal):
-    pcm = np.clip(signal, -1.0, 1.0)
-    pcm = np.round(pcm * 32767.0).astype("<i2")
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(pcm.tobytes())
+    audio_files.write_wav(path, signal, RATE, rounded=True)
 
 
 def integrated_loudness(signal):
@@ -224,14 +219,7 @@ def master(signal):
 
 
 def write_ogg(path, signal):
-    with tempfile.TemporaryDirectory() as tmp:
-        source = pathlib.Path(tmp) / "music.wav"
-        write_wav(source, signal)
-        subprocess.run(
-            ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", str(source),
-             "-map_metadata", "-1", "-fflags", "+bitexact", "-c:a", "libvorbis", "-q:a", "2",
-             str(path)],
-            check=True)
+    audio_files.write_ogg(path, signal, RATE, rounded=True, quality=2)
 
 
 def success():

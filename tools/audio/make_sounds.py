@@ -14,25 +14,14 @@ Needs python3-numpy, and ffmpeg with libvorbis for the Ogg file.
 """
 
 import pathlib
-import subprocess
 import sys
-import tempfile
-import wave
 
 import numpy as np
 
+import audio_files
+
 RATE = 22050
 OUT = pathlib.Path(__file__).resolve().parents[2] / "content" / "catalog" / "audio"
-
-
-def write_wav(path, signal):
-    pcm = np.clip(signal, -1.0, 1.0)
-    pcm = (pcm * 32767.0).astype("<i2")
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(pcm.tobytes())
 
 
 def seconds(duration):
@@ -170,15 +159,12 @@ def globe_show():
     return (tone + air) * envelope * 0.6 + sparkle
 
 
+def write_wav(path, signal):
+    audio_files.write_wav(path, signal, RATE, rounded=False)
+
+
 def write_ogg(path, signal):
-    with tempfile.TemporaryDirectory() as tmp:
-        source = pathlib.Path(tmp) / "music.wav"
-        write_wav(source, signal)
-        subprocess.run(
-            ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", str(source),
-             "-map_metadata", "-1", "-fflags", "+bitexact", "-c:a", "libvorbis", "-q:a", "1",
-             str(path)],
-            check=True)
+    audio_files.write_ogg(path, signal, RATE, rounded=False, quality=1)
 
 
 SOUNDS = {
