@@ -13,6 +13,7 @@
 #include "engine/effects/trail_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/sky_ambient.h"
 #include "platform/render/color_bytes.h"
 
 namespace lumora::platform {
@@ -97,10 +98,10 @@ EffectsDrawer::EffectsDrawer(std::unique_ptr<SpriteBatch> batch)
     : batch_(std::move(batch)),
       gradientSky_(Sky(
           "Skybox/Gradient",
-          {ColorProperty("_SkyColor", {0.25f, 0.45f, 0.8f, 1}),
-           ColorProperty("_HorizonColor", {0.85f, 0.9f, 0.95f, 1}),
-           ColorProperty("_GroundColor", {0.35f, 0.33f, 0.3f, 1}),
-           FloatProperty("_Exponent", 1.5f)},
+          {ColorProperty("_SkyColor", engine::GradientSky::kSkyColor),
+           ColorProperty("_HorizonColor", engine::GradientSky::kHorizonColor),
+           ColorProperty("_GroundColor", engine::GradientSky::kGroundColor),
+           FloatProperty("_Exponent", engine::GradientSky::kExponent)},
           {"void main() {", "  float y = normalize(v_viewDir).y;",
            "  vec3 up = mix(_HorizonColor.rgb, _SkyColor.rgb, pow(max(y, 0.0), 1.0 / _Exponent));",
            "  vec3 down = mix(_HorizonColor.rgb, _GroundColor.rgb, pow(max(-y, 0.0), 1.0 / "

@@ -39,7 +39,7 @@ void DropDead(Map& map, auto alive) {
 SceneLighting Lighting(engine::RenderSystem& scene) {
   const engine::RenderSettings& settings = scene.world().Global<engine::RenderSettings>();
   SceneLighting lighting;
-  lighting.ambient = settings.ambientLight;
+  lighting.ambient = settings.ambient();
   if (const engine::Light* light = scene.mainLight()) {
     lighting.lightDirection = light->transform().forward();
     lighting.lightColor = light->color;
