@@ -296,6 +296,34 @@ TEST_F(GlRendererTest, FogFadesDistantSurfacesIntoItsColour) {
   EXPECT_NEAR(pixel.b, 128, 3);
 }
 
+TEST_F(GlRendererTest, LitSurfacesTakeTheSkysAmbientLightFromTheLastRefresh) {
+  auto& settings = world.Global<engine::RenderSettings>();
+  Material& sky = AddMaterial("Unlit", {0.2f, 0.4f, 0.3f, 1});
+  settings.skybox = &sky;
+  settings.ambientMode = engine::AmbientMode::Skybox;
+  settings.ambientIntensity = 1.5f;
+  settings.RefreshEnvironmentLighting();
+  AddCamera({0, 0, -3}, {0, 0, 0});
+  // White and lit by nothing but the ambient light: the ambient light itself.
+  AddMesh(PrimitiveType::Quad, {0, 0, 0}, &AddMaterial("Lit", Color::White()), {4, 4, 1});
+  const auto centre = [&] {
+    runner.RunFrame();
+    return Screen().At(32, 24);
+  };
+  Rgba8 pixel = centre();
+  EXPECT_NEAR(pixel.r, 77, 2);  // 0.2 x 1.5
+  EXPECT_NEAR(pixel.g, 153, 2);
+  EXPECT_NEAR(pixel.b, 115, 2);
+
+  sky.SetColor({1, 0, 0, 1});
+  EXPECT_EQ(centre(), pixel) << "a recoloured sky lights nothing before the refresh";
+  settings.RefreshEnvironmentLighting();
+  pixel = centre();
+  EXPECT_EQ(pixel.r, 255);  // 1.5 saturates
+  EXPECT_EQ(pixel.g, 0);
+  EXPECT_EQ(pixel.b, 0);
+}
+
 TEST_F(GlRendererTest, MissingMaterialShowsMagentaAndDestroyedMeshesNothing) {
   AddCamera({0, 0, -3}, {0, 0, 0});
   auto& loud = AddMesh(PrimitiveType::Cube, {0, 0, 0}, nullptr);
