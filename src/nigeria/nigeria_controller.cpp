@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "src/capture/camera_record_button.h"
@@ -313,6 +314,9 @@ engine::Routine NigeriaController::RoutineAudioTip() {
 void NigeriaController::UpdateFaceScene() {
   if (!lensInit) {
     lensInit = true;
+    // The face scene has just come in with whatever sky it brings: light the lens by that
+    // sky, not by the one the previous scene left.
+    world().Global<engine::RenderSettings>().RefreshEnvironmentLighting();
     faceController = effectBase->faceController;
     if (!faceController) return;
     cameraToken_ = Listen(faceController->OnCameraStarted, [this] { OnCameraStarted(); });

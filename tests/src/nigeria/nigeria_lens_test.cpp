@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/render/render_settings.h"
 #include "src/capture/record_button_events.h"
 #include "src/experience/face_controller.h"
 #include "src/experience/face_tracking_adapter.h"
@@ -136,6 +137,30 @@ TEST_F(NigeriaLensTest, LeavingTheLensAndComingBackListensToTheNewCameraWithTheF
   EXPECT_FALSE(dancing.Value);
   Head(0);
   EXPECT_TRUE(dancing.Value);
+}
+
+TEST_F(NigeriaLensTest, EachLensRefreshesTheLightingOnItsFirstFrameOnly) {
+  auto& settings = rig.world.Global<engine::RenderSettings>();
+  settings.ambientMode = engine::AmbientMode::Skybox;
+  engine::Material sky("Unlit");
+  settings.skybox = &sky;
+  const auto lensSky = [&](engine::Color c) {
+    sky.SetColor(c);
+    return c;
+  };
+
+  const engine::Color first = lensSky({0.2f, 0.3f, 0.4f, 1});
+  EnterFaceScene();
+  EXPECT_EQ(settings.ambient(), first);
+  lensSky({0.9f, 0.1f, 0.1f, 1});
+  Head(0);
+  Head(5);
+  EXPECT_EQ(settings.ambient(), first) << "later frames keep the lens's light";
+
+  LeaveFaceScene();
+  const engine::Color second = lensSky({0.5f, 0.6f, 0.1f, 1});
+  EnterFaceScene();
+  EXPECT_EQ(settings.ambient(), second);
 }
 
 TEST_F(NigeriaLensTest, TheMusicSwellsWhileDancingWithinItsFadeTime) {
