@@ -32,7 +32,7 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 }
 
 Canvas::~Canvas() {
-  if (rootsSpace_) transform().SetSpaceRoot(nullptr);
+  if (rootsSpace_ && transform().spaceRoot() == this) transform().SetSpaceRoot(nullptr);
 }
 
 void Canvas::Awake() {

@@ -204,6 +204,15 @@ TEST_F(CanvasSpaceTest, ScreenCanvasMovedUnderParentsOrIntoTheSceneAndBackStaysO
   runner.RunFrame();
   ExpectBox(*button, kButton, "back in screen space");
   EXPECT_THAT(HitsAt({975, 975}), ElementsAre("button"));
+
+  // Without its canvas the object is placed by its parents again.
+  SceneObject& object = canvas->sceneObject();
+  world.Destroy(*canvas);
+  runner.RunFrame();
+  const Vector3 kept = object.transform().localPosition();
+  const Vector3 there = parent->transform().TransformPoint(kept);
+  EXPECT_NEAR(object.transform().position().x, there.x, 0.01f);
+  EXPECT_NEAR(object.transform().position().y, there.y, 0.01f);
 }
 
 }  // namespace
