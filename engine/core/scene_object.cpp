@@ -75,7 +75,8 @@ bool SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (worldPositionStays) {
     transform_.SetPosition(position);
     transform_.SetRotation(rotation);
-    const Vector3 parentScale = parent ? parent->transform_.lossyScale() : Vector3::One();
+    const Vector3 parentScale =
+        transform_.placedByParent() ? parent->transform_.lossyScale() : Vector3::One();
     auto d = [](float a, float b) { return b == 0.0f ? a : a / b; };
     transform_.SetLocalScale(
         {d(scale.x, parentScale.x), d(scale.y, parentScale.y), d(scale.z, parentScale.z)});

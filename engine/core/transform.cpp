@@ -12,6 +12,7 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 }  // namespace
 
 const Transform* Transform::parentTransform() const {
+  if (spaceRoot_ && spaceRoot_->StartsOwnSpace()) return nullptr;
   const SceneObject* parent = owner_->parent();
   return parent ? &parent->transform() : nullptr;
 }

@@ -7,8 +7,20 @@ namespace lumora::engine {
 
 class SceneObject;
 
+// Something on an object that can give it a space of its own, such as a screen-space canvas
+// (its space is screen pixels): while StartsOwnSpace() holds, the object's parents do not
+// place it, so its local values are its world values and its children are placed from there.
+class SpaceRoot {
+ public:
+  virtual bool StartsOwnSpace() const = 0;
+
+ protected:
+  ~SpaceRoot() = default;
+};
+
 // Position, rotation and scale of a scene object relative to its parent. World values are
-// composed through the parent chain (no shear: scale is applied per axis, as a lossy scale).
+// composed through the parent chain (no shear: scale is applied per axis, as a lossy scale),
+// up to the first object whose space root starts a space of its own.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -49,10 +61,17 @@ class Transform {
 
   SceneObject& sceneObject() const { return *owner_; }
 
+  // The owner's space root (null for none); the root clears it before it goes.
+  void SetSpaceRoot(const SpaceRoot* root) { spaceRoot_ = root; }
+  const SpaceRoot* spaceRoot() const { return spaceRoot_; }
+  // Whether the parents place this object now (false for a root or an own space).
+  bool placedByParent() const { return parentTransform() != nullptr; }
+
  private:
   const Transform* parentTransform() const;
 
   SceneObject* owner_;
+  const SpaceRoot* spaceRoot_ = nullptr;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};

@@ -31,9 +31,15 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
   return std::exp2(w + (h - w) * Clamp01(matchWidthOrHeight));
 }
 
+Canvas::~Canvas() {
+  if (rootsSpace_ && transform().spaceRoot() == this) transform().SetSpaceRoot(nullptr);
+}
+
 void Canvas::Awake() {
   rect_ = GetComponent<RectTransform>();
   if (!rect_) rect_ = &sceneObject().AddComponent<RectTransform>();
+  transform().SetSpaceRoot(this);
+  rootsSpace_ = true;
 }
 
 void Canvas::OnEnable() {
@@ -44,7 +50,11 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() { world().Global<EventSystem>().RemoveCanvas(*this); }
 
 void Canvas::Refresh() {
-  if (renderMode == RenderMode::WorldSpace) return;
+  if (renderMode == RenderMode::WorldSpace) {
+    // Placed in the scene now; back in screen space it is laid out again.
+    laidOutFor_ = {-1, -1};
+    return;
+  }
   const Vector2 screen = world().Global<Screen>().size();
   const CanvasScaler* scaler = GetComponent<CanvasScaler>();
   const float scale = scaler ? scaler->ScaleFor(screen) : 1.0f;

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector.h"
 
 namespace lumora::engine {
@@ -41,12 +42,15 @@ class CanvasScaler final : public Component {
   float ScaleFor(Vector2 screen) const;
 };
 
-// The root of a UI tree. A screen-space canvas sits over the whole screen: its rectangle is
-// the screen divided by the scale factor and its world space is screen pixels. Enabled means
-// it draws and receives raycasts.
-class Canvas final : public Component {
+// The root of a UI tree. A screen-space canvas sits over the whole screen whatever its
+// parents' transforms: it starts a space of its own, so its rectangle is the screen divided by
+// the scale factor and the world space of everything under it is screen pixels. A world-space
+// canvas is placed by its parents like any object. Enabled means it draws and receives
+// raycasts.
+class Canvas final : public Component, public SpaceRoot {
  public:
   static void Describe(TypeBuilder<Canvas>& t);
+  ~Canvas() override;
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
@@ -57,12 +61,15 @@ class Canvas final : public Component {
   // Lays the canvas out over the current screen (done each poll when the screen changed).
   void Refresh();
 
+  bool StartsOwnSpace() const override { return renderMode != RenderMode::WorldSpace; }
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   RectTransform* rect_ = nullptr;
+  bool rootsSpace_ = false;  // the transform asks this canvas about its space
   Vector2 laidOutFor_{-1, -1};
   float scale_ = 1.0f;
 };

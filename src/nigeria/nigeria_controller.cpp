@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/ar/ar_camera_manager.h"
 #include "engine/ar/ar_plane_manager.h"
@@ -13,7 +14,6 @@
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
 #include "engine/render/render_settings.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "src/capture/camera_record_button.h"
 #include "src/experience/ar_helper.h"
@@ -161,27 +161,6 @@ void NigeriaController::StopListeningForCamera() {
 void NigeriaController::DestroyPlacement() {
   if (activePlacement) world().Destroy(*activePlacement);
   activePlacement = nullptr;
-  for (const engine::Ref<engine::SceneObject>& canvas : screenCanvases_) {
-    if (canvas) world().Destroy(*canvas);
-  }
-  screenCanvases_.clear();
-}
-
-void NigeriaController::DetachScreenCanvases(engine::SceneObject& placed) {
-  // A screen-space canvas is laid out over the screen in its own space: left under the
-  // content it would turn and scale with it. It becomes a root of the scene and goes with
-  // the content.
-  for (engine::Canvas* canvas : placed.GetComponentsInChildren<engine::Canvas>(true)) {
-    if (canvas->renderMode == engine::RenderMode::WorldSpace) continue;
-    bool nested = false;
-    for (engine::SceneObject* up = canvas->sceneObject().parent(); up && up != &placed;
-         up = up->parent()) {
-      nested = nested || up->GetComponent<engine::Canvas>() != nullptr;
-    }
-    if (nested) continue;
-    canvas->sceneObject().SetParent(nullptr, false);
-    screenCanvases_.emplace_back(&canvas->sceneObject());
-  }
 }
 
 void NigeriaController::Update() {
@@ -239,7 +218,6 @@ void NigeriaController::InitChallenge(engine::Vector3 position) {
   engine::SceneObject& placed =
       engine::Instantiate(*templateToPlace, effectBase->sceneObject().scene());
   activePlacement = &placed;
-  DetachScreenCanvases(placed);
   DisableAllPlaneTrackers(effectBase->planeTracker.Get());
   UpdateActivePlacement(position);
   StopAllRoutines();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
@@ -104,7 +103,6 @@ class NigeriaController : public ExperienceControllerBase {
   void HandleTouch();
   void UpdateFaceScene();
   void DestroyPlacement();
-  void DetachScreenCanvases(engine::SceneObject& placed);
   void StopListeningForPlanes();
   void StopListeningForCamera();
   void PlaceBeforeCamera();
@@ -117,8 +115,6 @@ class NigeriaController : public ExperienceControllerBase {
 
   engine::EventToken planesToken_{};
   bool listeningForPlanes_ = false;
-  // The placed content's screen-space canvases, taken out from under its turn and scale.
-  std::vector<engine::Ref<engine::SceneObject>> screenCanvases_;
   int uiFingerId_ = -1;  // the finger that came down on a button, while it lasts
   engine::EventToken cameraToken_{};
   // The content's spot in session space, which the origin keeps in place as it scales.

@@ -369,6 +369,54 @@ TEST_F(UiRenderTest, WorldSpaceCanvasesDrawInTheSceneBehindNearerGeometry) {
   EXPECT_EQ(screen.At(32, 32), (Rgba8{0, 0, 0, 255}));
 }
 
+TEST_F(UiRenderTest, ScreenCanvasDrawsTheSamePixelsUnderAnyParentAndAWorldCanvasMovesWithIt) {
+  world.Global<engine::Screen>() = {108, 192, 160};
+  SceneObject& parent = world.CreateObject("Placed content");
+  SceneObject& inner = world.CreateObject("Inner", &parent);
+  engine::Canvas& hud = AddCanvas("Hud", 0);
+  hud.sceneObject().SetParent(&inner, false);
+  Add<engine::Image>("Card", hud.sceneObject(), {-200, 500}, {400, 300}).color = {0, 0, 1, 1};
+  Add<engine::Image>("Button", hud.sceneObject(), {300, -700}, {300, 300}).color = {0, 1, 0, 1};
+  runner.RunFrame();
+  const Bitmap unplaced = Screen();
+  EXPECT_EQ(unplaced.At(34, 46), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(unplaced.At(84, 166), (Rgba8{0, 255, 0, 255}));
+
+  struct Pose {
+    Vector3 position, euler, scale;
+  };
+  for (const Pose& pose : {Pose{{30, -20, 4}, {}, {1, 1, 1}}, Pose{{}, {0, 0, 70}, {1, 1, 1}},
+                           Pose{{1, 0, 2}, {20, 150, 0}, {0.4f, 2, 3}}}) {
+    parent.transform().SetLocalPosition(pose.position);
+    parent.transform().SetLocalEulerAngles(pose.euler);
+    inner.transform().SetLocalScale(pose.scale);
+    runner.RunFrame();
+    EXPECT_EQ(Screen(), unplaced) << pose.euler.y;
+  }
+
+  // In the scene the same canvas is placed by its parents: moving them moves it.
+  parent.transform().SetLocalPosition({0, 0, 0});
+  parent.transform().SetLocalEulerAngles({0, 0, 0});
+  inner.transform().SetLocalScale({1, 1, 1});
+  SceneObject& cameraObject = world.CreateObject("Camera");
+  cameraObject.transform().SetPosition({0, 0, -10});
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.clearFlags = engine::CameraClearFlags::SolidColor;
+  camera.backgroundColor = Color::Black();
+  camera.orthographic = true;
+  camera.orthographicSize = 9.6f;
+  hud.renderMode = engine::RenderMode::WorldSpace;
+  hud.transform().SetLocalPosition({0, 0, 0});
+  hud.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  // Ten pixels a unit: at the origin it covers the screen as before.
+  runner.RunFrame();
+  EXPECT_EQ(Screen().At(84, 166), (Rgba8{0, 255, 0, 255}));
+  parent.transform().SetLocalPosition({2, 2, 0});
+  runner.RunFrame();
+  EXPECT_EQ(Screen().At(84, 166), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(Screen().At(104, 146), (Rgba8{0, 255, 0, 255}));
+}
+
 TEST_F(UiRenderTest, WorldTextStandsInTheSceneAtItsFontSize) {
   world.Global<engine::Screen>() = {64, 64, 160};
   SceneObject& cameraObject = world.CreateObject("Camera");

@@ -202,13 +202,16 @@ TEST(NigeriaFacing, TheChallengeTurnsAboutTheVerticalAwayFromTheCamera) {
       rig.origin->camera->transform().position() - rig.placed()->transform().position();
   EXPECT_GT(Vector3::Dot(front, Vector3{toCamera.x, 0, toCamera.z}.Normalized()), 0.999f);
 
-  // The challenge's screen canvas stays laid out over the screen; its stage turns with it.
+  // The challenge's screen canvas stays under it and laid out over the screen, unturned;
+  // its stage turns with it.
   engine::SceneObject* canvas = rig.world.FindObject("ChallengeCanvas");
   ASSERT_NE(canvas, nullptr);
-  EXPECT_EQ(canvas->parent(), nullptr);
+  EXPECT_EQ(canvas->parent(), rig.placed());
   EXPECT_NEAR(
       engine::Quaternion::Angle(canvas->transform().rotation(), engine::Quaternion::Identity()), 0,
       0.01f);
+  const Vector3 middle = canvas->transform().position();
+  EXPECT_EQ((Vector2{middle.x, middle.y}), rig.ScreenCentre());
   engine::SceneObject* stage = rig.world.FindObject("Stage");
   ASSERT_NE(stage, nullptr);
   EXPECT_EQ(stage->parent(), rig.placed());
