@@ -103,7 +103,7 @@ def scene(folder, name, key, title, art):
         o(3, "ChallengePanel", 2, [full_rect(), lesson_panel]),
         o(4, "ChallengeContent", 3, [full_rect(), {"type": "CanvasGroup"}]),
         o(5, "ChallengeNote", 4, [
-            rect((900, 200), (0, -290), (0.5, 1)),
+            rect((900, 218), (0, -290), (0.5, 1)),
             {"type": "Image", "fields": {"sprite": {"asset": "UI/Shapes/Toast"}, "color": "#FFFFFF",
                                          "raycastTarget": False}}]),
         o(6, "ChallengeNoteText", 5, label("EXPERIENCE_FLAG_NOTE", NAVY, 38, (820, 110))),
@@ -121,14 +121,14 @@ def scene(folder, name, key, title, art):
         o(11, "LensPanel", 2, [full_rect(), lens_panel]),
         o(12, "LensOverlay", 11, [full_rect(), {"type": "CanvasGroup"}]),
         o(13, "LensHeader", 12, [
-            rect((460, 280), (0, -250), (0.5, 1)),
-            {"type": "Image", "fields": {"sprite": {"asset": "UI/Shapes/Toast"}, "color": NAVY + "B3",
+            rect((480, 222), (0, -300), (0.5, 1)),
+            {"type": "Image", "fields": {"sprite": {"asset": "Lesson/Card"}, "color": NAVY + "D9",
                                          "raycastTarget": False}}]),
         o(14, "LensPin", 13, [
-            rect((96, 120), (0, 50)), {"type": "Image", "fields": {"raycastTarget": False}},
+            rect((80, 100), (0, 45)), {"type": "Image", "fields": {"raycastTarget": False}},
             {"type": "AddressableImage", "fields": {"targetImage": {"component": [14, "Image"]},
                                                     "imageAddress": "Images/Pins/" + art}}]),
-        o(15, "LensTitle", 13, label("EXPERIENCE_%s_TITLE" % title, "#FFFFFF", 64, (800, 110))),
+        o(15, "LensTitle", 13, label("EXPERIENCE_%s_TITLE" % title, "#FFFFFF", 56, (800, 90))),
         o(16, "RecordButton", 12, [
             rect((150, 150), (0, 150), (0.5, 0)),
             {"type": "Image", "fields": {"color": "#FFFFFF", "sprite": circle,
@@ -149,7 +149,7 @@ def scene(folder, name, key, title, art):
         o(20, "ExperienceBackLabel", 19, label("BACK", NAVY, 44, (280, 100))),
     ]
     # The title sits under the pin rather than where the label helper centres it.
-    objects[14]["components"][0] = rect((440, 100), (0, -70))
+    objects[14]["components"][0] = rect((440, 90), (0, -55))
     return {"objects": objects}
 
 
