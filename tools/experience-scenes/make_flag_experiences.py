@@ -117,7 +117,8 @@ def scene(folder, name, key, title, art):
             {"type": "ExperienceUnlockRewardButton",
              "fields": {"button": {"component": [9, "Button"]}}}], active=False),
         o(10, "RewardButtonLabel", 9, label("EXPERIENCE_UNLOCK_LENS", "#3A2404", 52, (600, 130))),
-        # The lens: the country's pin and name, the record button and the way back.
+        # The lens: the country's pin and name, the record button and the way back. The bottom
+        # row keeps clear of the share stamp that recordings carry in their bottom right corner.
         o(11, "LensPanel", 2, [full_rect(), lens_panel]),
         o(12, "LensOverlay", 11, [full_rect(), {"type": "CanvasGroup"}]),
         o(13, "LensHeader", 12, [
@@ -130,7 +131,7 @@ def scene(folder, name, key, title, art):
                                                     "imageAddress": "Images/Pins/" + art}}]),
         o(15, "LensTitle", 13, label("EXPERIENCE_%s_TITLE" % title, "#FFFFFF", 56, (800, 90))),
         o(16, "RecordButton", 12, [
-            rect((150, 150), (0, 150), (0.5, 0)),
+            rect((150, 150), (0, 200), (0.5, 0)),
             {"type": "Image", "fields": {"color": "#FFFFFF", "sprite": circle,
                                          "material": {"asset": "capture/record-ring-material"}}},
             {"type": "MediaCapture"},
@@ -142,7 +143,7 @@ def scene(folder, name, key, title, art):
             {"type": "Image", "fields": {"color": "#E8413C", "raycastTarget": False,
                                          "sprite": circle}}]),
         o(19, "ExperienceBackButton", 12, [
-            rect((300, 110), (210, 150), (0, 0)),
+            rect((300, 110), (210, 200), (0, 0)),
             {"type": "Image", "fields": {"sprite": pill, "color": "#FFFFFF"}},
             {"type": "Button", "fields": {"onClick": [
                 {"target": {"component": [1, "AppFlowRequests"]}, "method": "Back"}]}}]),
