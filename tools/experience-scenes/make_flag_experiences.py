@@ -108,15 +108,15 @@ def scene(folder, name, key, title, art):
                                          "raycastTarget": False}}]),
         o(6, "ChallengeNoteText", 5, label("EXPERIENCE_FLAG_NOTE", NAVY, 38, (820, 110))),
         o(7, "PlaceButton", 2, [
-            rect((620, 150), (0, 260), (0.5, 0)),
+            rect((720, 150), (0, 260), (0.5, 0)),
             {"type": "Image", "fields": {"sprite": pill, "color": "#4BE38A"}}, {"type": "Button"}]),
-        o(8, "PlaceButtonLabel", 7, label("EXPERIENCE_PLACE_FLAG", "#0B3D2E", 52, (600, 130))),
+        o(8, "PlaceButtonLabel", 7, label("EXPERIENCE_PLACE_FLAG", "#0B3D2E", 52, (640, 130))),
         o(9, "RewardButton", 2, [
-            rect((620, 150), (0, 260), (0.5, 0)),
+            rect((720, 150), (0, 260), (0.5, 0)),
             {"type": "Image", "fields": {"sprite": pill, "color": "#F2C14E"}}, {"type": "Button"},
             {"type": "ExperienceUnlockRewardButton",
              "fields": {"button": {"component": [9, "Button"]}}}], active=False),
-        o(10, "RewardButtonLabel", 9, label("EXPERIENCE_UNLOCK_LENS", "#3A2404", 52, (600, 130))),
+        o(10, "RewardButtonLabel", 9, label("EXPERIENCE_UNLOCK_LENS", "#3A2404", 52, (640, 130))),
         # The lens: the country's pin and name, the record button and the way back. The bottom
         # row keeps clear of the share stamp that recordings carry in their bottom right corner.
         o(11, "LensPanel", 2, [full_rect(), lens_panel]),
