@@ -28,6 +28,9 @@ bool IsCjk(char32_t cp) {
          (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
+// Katakana, mostly loanwords: a run of them is kept whole, as a word is.
+bool IsKatakana(char32_t cp) { return cp >= 0x30A0 && cp <= 0x30FF; }
+
 // Characters that must not begin a line.
 bool IsClosing(char32_t cp) {
   static constexpr std::u32string_view kClosing =
@@ -43,6 +46,7 @@ bool CanBreakBefore(const std::vector<Item>& items, std::size_t i) {
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
   if (TiedToNext(prev)) return false;
+  if (IsKatakana(prev) && IsKatakana(cur)) return false;
   return (IsCjk(prev) || IsCjk(cur)) && !IsClosing(cur);
 }
 

@@ -80,6 +80,8 @@ TEST_F(TextLayoutTest, BreaksBetweenCjkCharactersButNotBeforeClosingPunctuation)
   style.horizontal = HorizontalAlign::Left;
   // "。" does not fit on the first line and may not begin the next, so "日" goes down with it.
   EXPECT_EQ(GlyphsPerLine(Layout("日本語日。本", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  // A katakana word moves down whole: "ダンサー" does not fit after "日本語".
+  EXPECT_EQ(GlyphsPerLine(Layout("日本語ダンサー", em * 4.5f, style)), (std::vector<int>{3, 4}));
   // Korean breaks at its spaces and keeps words whole.
   style.language = "ko";
   const float syllable = Layout("한", 1000, style).width;
