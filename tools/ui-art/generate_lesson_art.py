@@ -5,7 +5,8 @@ pixels a unit.
 
 - card.png: the caption card, 650 x 300 units (also the flag lenses' header, at the same
   proportions);
-- pill.png: the skip hint's backing, 167 x 67 units;
+- pill.png: the skip hint's backing (167 x 67 units) and the lenses' back and replay
+  buttons (275 x 110 pixels);
 - shade.png: the darkening under the cards and buttons, clear at its top and deepening
   downwards, so the video above it has no edge.
 
