@@ -103,7 +103,7 @@ def scene(folder, name, key, title, art):
         o(3, "ChallengePanel", 2, [full_rect(), lesson_panel]),
         o(4, "ChallengeContent", 3, [full_rect(), {"type": "CanvasGroup"}]),
         o(5, "ChallengeNote", 4, [
-            rect((900, 218), (0, -290), (0.5, 1)),
+            rect((900, 218), (0, -320), (0.5, 1)),
             {"type": "Image", "fields": {"sprite": {"asset": "UI/Shapes/Toast"}, "color": "#FFFFFF",
                                          "raycastTarget": False}}]),
         o(6, "ChallengeNoteText", 5, label("EXPERIENCE_FLAG_NOTE", NAVY, 38, (820, 110))),
