@@ -28,6 +28,9 @@ bool IsCjk(char32_t cp) {
          (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
+// Katakana, mostly loanwords: a run of them is kept whole, as a word is.
+bool IsKatakana(char32_t cp) { return cp >= 0x30A0 && cp <= 0x30FF; }
+
 // Characters that must not begin a line.
 bool IsClosing(char32_t cp) {
   static constexpr std::u32string_view kClosing =
@@ -43,6 +46,7 @@ bool CanBreakBefore(const std::vector<Item>& items, std::size_t i) {
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
   if (TiedToNext(prev)) return false;
+  if (IsKatakana(prev) && IsKatakana(cur)) return false;
   return (IsCjk(prev) || IsCjk(cur)) && !IsClosing(cur);
 }
 
@@ -50,8 +54,8 @@ struct Line {
   std::size_t begin, end;  // items [begin, end), trailing spaces included
 };
 
-void BreakParagraph(const std::vector<Item>& items, bool wrap, float boxWidth,
-                    std::vector<Line>& lines) {
+void BreakGreedy(const std::vector<Item>& items, bool wrap, float boxWidth,
+                 std::vector<Line>& lines) {
   const std::size_t n = items.size();
   if (n == 0) {
     lines.push_back({0, 0});
@@ -82,6 +86,44 @@ void BreakParagraph(const std::vector<Item>& items, bool wrap, float boxWidth,
     begin = end;
     while (begin < n && IsSpace(items[begin].cp)) ++begin;
   }
+}
+
+// The widest run of clusters with no break opportunity inside: no narrower width can be
+// filled without splitting a word.
+float WidestUnbreakable(const std::vector<Item>& items) {
+  float run = 0, widest = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0 && CanBreakBefore(items, i)) run = 0;
+    if (!IsSpace(items[i].cp)) run += items[i].advance;
+    widest = std::max(widest, run);
+  }
+  return widest;
+}
+
+// Lines as the greedy breaker fills them; with `balance`, a paragraph that needs several lines
+// is broken at the narrowest width that still gives it no more lines, so centred copy comes
+// out in lines of about the same length instead of a full line over a lone word.
+void BreakParagraph(const std::vector<Item>& items, bool wrap, bool balance, float boxWidth,
+                    std::vector<Line>& lines) {
+  std::vector<Line> best;
+  BreakGreedy(items, wrap, boxWidth, best);
+  float narrowest = WidestUnbreakable(items), widest = boxWidth;
+  if (wrap && balance && best.size() > 1 && narrowest < widest && std::isfinite(widest)) {
+    std::vector<Line> trial;
+    // Halving to half a pixel: a dozen greedy passes over one paragraph.
+    while (widest - narrowest > 0.5f) {
+      const float width = (narrowest + widest) * 0.5f;
+      trial.clear();
+      BreakGreedy(items, true, width, trial);
+      if (trial.size() <= best.size()) {
+        widest = width;
+        best.swap(trial);
+      } else {
+        narrowest = width;
+      }
+    }
+  }
+  lines.insert(lines.end(), best.begin(), best.end());
 }
 
 // The paragraph shaped, grouped into clusters.
@@ -130,7 +172,8 @@ TextLayout LayoutText(FontLibrary& fonts, std::string_view utf8, const TextStyle
     ShapeParagraph(fonts, chain, line, size, style.language, glyphs, paragraph);
     const std::size_t offset = items.size();
     const std::size_t firstLine = lines.size();
-    BreakParagraph(paragraph, style.wrap, boxWidth, lines);
+    BreakParagraph(paragraph, style.wrap, style.horizontal == HorizontalAlign::Center, boxWidth,
+                   lines);
     for (std::size_t l = firstLine; l < lines.size(); ++l) {
       lines[l].begin += offset;
       lines[l].end += offset;

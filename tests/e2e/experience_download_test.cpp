@@ -54,9 +54,9 @@ constexpr const char* kDownloadAndStart =
     "wait-state APP_EXPERIENCE_STATE\n"
     "wait-object NigeriaExperience 20\n"
     "wait-visible TransitionScreenCover\n"
-    "wait-visible ExperienceBackButton\n"
+    "wait-visible BackButton\n"
     "wait 1.5\n"
-    "tap ExperienceBackButton\n"
+    "tap BackButton\n"
     "wait-state APP_CAROUSEL_STATE\n"
     "wait-visible StartButton\n";
 

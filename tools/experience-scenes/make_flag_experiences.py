@@ -103,34 +103,35 @@ def scene(folder, name, key, title, art):
         o(3, "ChallengePanel", 2, [full_rect(), lesson_panel]),
         o(4, "ChallengeContent", 3, [full_rect(), {"type": "CanvasGroup"}]),
         o(5, "ChallengeNote", 4, [
-            rect((900, 200), (0, -290), (0.5, 1)),
+            rect((900, 218), (0, -320), (0.5, 1)),
             {"type": "Image", "fields": {"sprite": {"asset": "UI/Shapes/Toast"}, "color": "#FFFFFF",
                                          "raycastTarget": False}}]),
         o(6, "ChallengeNoteText", 5, label("EXPERIENCE_FLAG_NOTE", NAVY, 38, (820, 110))),
         o(7, "PlaceButton", 2, [
-            rect((620, 150), (0, 260), (0.5, 0)),
+            rect((660, 154), (0, 260), (0.5, 0)),
             {"type": "Image", "fields": {"sprite": pill, "color": "#4BE38A"}}, {"type": "Button"}]),
-        o(8, "PlaceButtonLabel", 7, label("EXPERIENCE_PLACE_FLAG", "#0B3D2E", 52, (600, 130))),
+        o(8, "PlaceButtonLabel", 7, label("EXPERIENCE_PLACE_FLAG", "#0B3D2E", 48, (620, 130))),
         o(9, "RewardButton", 2, [
-            rect((620, 150), (0, 260), (0.5, 0)),
+            rect((660, 154), (0, 260), (0.5, 0)),
             {"type": "Image", "fields": {"sprite": pill, "color": "#F2C14E"}}, {"type": "Button"},
             {"type": "ExperienceUnlockRewardButton",
              "fields": {"button": {"component": [9, "Button"]}}}], active=False),
-        o(10, "RewardButtonLabel", 9, label("EXPERIENCE_UNLOCK_LENS", "#3A2404", 52, (600, 130))),
-        # The lens: the country's pin and name, the record button and the way back.
+        o(10, "RewardButtonLabel", 9, label("EXPERIENCE_UNLOCK_LENS", "#3A2404", 48, (620, 130))),
+        # The lens: the country's pin and name, the record button and the way back. The bottom
+        # row keeps clear of the share stamp that recordings carry in their bottom right corner.
         o(11, "LensPanel", 2, [full_rect(), lens_panel]),
         o(12, "LensOverlay", 11, [full_rect(), {"type": "CanvasGroup"}]),
         o(13, "LensHeader", 12, [
-            rect((460, 280), (0, -250), (0.5, 1)),
-            {"type": "Image", "fields": {"sprite": {"asset": "UI/Shapes/Toast"}, "color": NAVY + "B3",
+            rect((480, 222), (0, -300), (0.5, 1)),
+            {"type": "Image", "fields": {"sprite": {"asset": "Lesson/Card"}, "color": NAVY + "D9",
                                          "raycastTarget": False}}]),
         o(14, "LensPin", 13, [
-            rect((96, 120), (0, 50)), {"type": "Image", "fields": {"raycastTarget": False}},
+            rect((80, 100), (0, 45)), {"type": "Image", "fields": {"raycastTarget": False}},
             {"type": "AddressableImage", "fields": {"targetImage": {"component": [14, "Image"]},
                                                     "imageAddress": "Images/Pins/" + art}}]),
-        o(15, "LensTitle", 13, label("EXPERIENCE_%s_TITLE" % title, "#FFFFFF", 64, (800, 110))),
+        o(15, "LensTitle", 13, label("EXPERIENCE_%s_TITLE" % title, "#FFFFFF", 56, (800, 90))),
         o(16, "RecordButton", 12, [
-            rect((150, 150), (0, 150), (0.5, 0)),
+            rect((150, 150), (0, 230), (0.5, 0)),
             {"type": "Image", "fields": {"color": "#FFFFFF", "sprite": circle,
                                          "material": {"asset": "capture/record-ring-material"}}},
             {"type": "MediaCapture"},
@@ -142,14 +143,14 @@ def scene(folder, name, key, title, art):
             {"type": "Image", "fields": {"color": "#E8413C", "raycastTarget": False,
                                          "sprite": circle}}]),
         o(19, "ExperienceBackButton", 12, [
-            rect((300, 110), (210, 150), (0, 0)),
-            {"type": "Image", "fields": {"sprite": pill, "color": "#FFFFFF"}},
+            rect((275, 110), (200, 230), (0, 0)),
+            {"type": "Image", "fields": {"sprite": {"asset": "Lesson/Pill"}, "color": "#FFFFFF"}},
             {"type": "Button", "fields": {"onClick": [
                 {"target": {"component": [1, "AppFlowRequests"]}, "method": "Back"}]}}]),
-        o(20, "ExperienceBackLabel", 19, label("BACK", NAVY, 44, (280, 100))),
+        o(20, "ExperienceBackLabel", 19, label("BACK", NAVY, 40, (255, 100))),
     ]
     # The title sits under the pin rather than where the label helper centres it.
-    objects[14]["components"][0] = rect((440, 100), (0, -70))
+    objects[14]["components"][0] = rect((440, 90), (0, -55))
     return {"objects": objects}
 
 

@@ -32,16 +32,16 @@ LESSONS = [
 
 
 def video_filter(title, c0, c1, accent):
-    # A slow diagonal gradient; two accent bands that glide across; the title rising into
-    # place and a thin rule growing under it. Every motion is periodic in SECONDS, so the
-    # loop has no seam. The lower part stays plain: the lesson's shade and slide cards lie
-    # over it, and anything drawn there would show through around them.
+    # A slow diagonal gradient; two accent bands that glide across above the title; the title
+    # rising into place and a thin rule growing under it. Every motion is periodic in SECONDS,
+    # so the loop has no seam. The lower part stays plain: the lesson's shade and slide cards
+    # lie over it, and anything drawn there would show through around them.
     period = f"(2*PI*t/{SECONDS})"
     return ",".join([
         f"gradients=s={WIDTH}x{HEIGHT}:c0={c0}:c1={c1}:x0=0:y0=0:x1={WIDTH}:y1={HEIGHT}"
         f":nb_colors=2:speed=0.0001:d={SECONDS}:r={FPS}",
         f"drawbox=x=0:y='{HEIGHT}*0.30+40*sin({period})':w={WIDTH}:h=6:color={accent}@0.55:t=fill",
-        f"drawbox=x=0:y='{HEIGHT}*0.70-40*sin({period})':w={WIDTH}:h=6:color={accent}@0.55:t=fill",
+        f"drawbox=x=0:y='{HEIGHT}*0.14-40*sin({period})':w={WIDTH}:h=6:color={accent}@0.55:t=fill",
         f"drawbox=x='{WIDTH}/2-(150+60*sin({period}))':y={HEIGHT}*0.5+70:"
         f"w='2*(150+60*sin({period}))':h=8:color={accent}:t=fill",
         f"drawtext=fontfile={FONT}:text='{title}':fontsize=92:fontcolor={accent}:"

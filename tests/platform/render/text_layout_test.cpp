@@ -74,12 +74,46 @@ TEST_F(TextLayoutTest, BreaksBetweenCjkCharactersButNotBeforeClosingPunctuation)
   style.language = "ja";
   const float em = Layout("日", 1000, style).width;
   EXPECT_EQ(GlyphsPerLine(Layout("日本語日本語", em * 4.5f, style)), (std::vector<int>{4, 2}));
+  // Centred, the same two lines come out even.
+  style.horizontal = HorizontalAlign::Center;
+  EXPECT_EQ(GlyphsPerLine(Layout("日本語日本語", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  style.horizontal = HorizontalAlign::Left;
   // "。" does not fit on the first line and may not begin the next, so "日" goes down with it.
   EXPECT_EQ(GlyphsPerLine(Layout("日本語日。本", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  // A katakana word moves down whole: "ダンサー" does not fit after "日本語".
+  EXPECT_EQ(GlyphsPerLine(Layout("日本語ダンサー", em * 4.5f, style)), (std::vector<int>{3, 4}));
   // Korean breaks at its spaces and keeps words whole.
   style.language = "ko";
   const float syllable = Layout("한", 1000, style).width;
   EXPECT_EQ(GlyphsPerLine(Layout("한국어 글자", syllable * 4.5f, style)), (std::vector<int>{3, 2}));
+}
+
+TEST_F(TextLayoutTest, CentredLinesAreBalancedWithoutAddingLines) {
+  TextStyle style;
+  style.pixelSize = 20;
+  style.horizontal = HorizontalAlign::Center;
+  const float letter = Layout("a", 1000, style).width;
+  struct Case {
+    const char* text;
+    float boxLetters;
+    std::vector<int> perLine;
+  };
+  // Filled greedily, each of these would end on a short last line.
+  for (const Case& c : {
+           Case{"aa aa aa a", 7.5f, {4, 3}},                     // not {6, 1}
+           Case{"aaa aaa aaa aaa", 12.5f, {6, 6}},               // not {9, 3}
+           Case{"aaa aaa aaa aaa aaa aaa a", 10.5f, {6, 6, 7}},  // not {9, 9, 1}
+           // A word wider than the box is split as before, and nothing is balanced.
+           Case{"aaaaaa", 2.5f, {2, 2, 2}},
+           Case{"aa aa", 10.0f, {4}},
+       }) {
+    EXPECT_EQ(GlyphsPerLine(Layout(c.text, letter * c.boxLetters, style)), c.perLine) << c.text;
+  }
+  // Paragraphs are balanced one by one; left-aligned text keeps the greedy lines.
+  EXPECT_EQ(GlyphsPerLine(Layout("aa aa aa a\nx", letter * 7.5f, style)),
+            (std::vector<int>{4, 3, 1}));
+  style.horizontal = HorizontalAlign::Left;
+  EXPECT_EQ(GlyphsPerLine(Layout("aa aa aa a", letter * 7.5f, style)), (std::vector<int>{6, 1}));
 }
 
 TEST_F(TextLayoutTest, NewlinesStartLinesAndEmptyLinesCount) {
