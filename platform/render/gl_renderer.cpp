@@ -213,7 +213,7 @@ const GpuTexture* GlRenderer::Upload(const engine::Ref<engine::Texture>& texture
     TargetEntry* entry = Target(*renderTexture);
     return entry ? &entry->target->colorTexture() : nullptr;
   }
-  if (texture->image().empty()) return nullptr;
+  if (!texture->hasPixels()) return nullptr;
   TextureEntry& entry = textures_[texture->instanceId()];
   if (!entry.gpu || entry.version != texture->version()) {
     entry.texture = texture;
@@ -229,12 +229,18 @@ const GpuTexture* GlRenderer::Upload(const engine::Ref<engine::Texture>& texture
     const bool sameKind =
         entry.gpu && entry.gpu->width() == image.width() && entry.gpu->height() == image.height() &&
         entry.options.filter == options.filter && entry.options.wrap == options.wrap;
+    if (image.empty()) {
+      // A released picture that could not be made again: nothing to draw.
+      textures_.erase(texture->instanceId());
+      return nullptr;
+    }
     if (sameKind) {
       entry.gpu->Replace(image, entry.scratch);
     } else {
       entry.gpu = std::make_unique<GpuTexture>(image, options);
       entry.options = options;
     }
+    texture->ReleaseImage();
   }
   return entry.gpu.get();
 }
