@@ -123,7 +123,8 @@ void FfmpegVideoStream::Rewind() {
 void FfmpegVideoStream::Recycle(engine::Bitmap image) {
   if (image.width() != info_.width || image.height() != info_.height) return;
   std::lock_guard lock(mutex_);
-  if (spare_.size() < ahead_) spare_.push_back(std::move(image));
+  // Only as many as the decoder can fill before the shown one is due: more would stay unused.
+  if (ready_.size() + spare_.size() < ahead_) spare_.push_back(std::move(image));
 }
 
 void FfmpegVideoStream::Run() {
