@@ -469,14 +469,14 @@ bool GlRenderer::ReadPixels(const engine::RenderTexture& texture, engine::Bitmap
   auto it = targets_.find(texture.instanceId());
   if (it == targets_.end() || !it->second.drawn || !it->second.texture) return false;
   MakeCurrent();
-  out = it->second.target->ReadPixels();
+  it->second.target->ReadPixels(out);
   return true;
 }
 
 bool GlRenderer::ReadScreen(engine::Bitmap& out) {
   if (!screen_ || !screenDrawn_) return false;
   MakeCurrent();
-  out = screen_->ReadPixels();
+  screen_->ReadPixels(out);
   return true;
 }
 
