@@ -1,4 +1,6 @@
 // The Lumora module on a desktop: see --help.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -16,6 +18,12 @@
 
 int main(int argc, char** argv) {
   using namespace lumora::desktop;
+  // Pictures come and go by the megabyte (read-backs, video frames, the encoder's planes).
+  // glibc raises its mmap threshold to the largest block freed, after which such blocks come
+  // from heaps that rarely shrink and the process keeps tens of megabytes it no longer uses; a
+  // fixed threshold keeps every block of 128 kB and more in a mapping of its own, returned
+  // when it is freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {

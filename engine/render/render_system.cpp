@@ -62,8 +62,13 @@ bool RenderSystem::RenderCamera(Camera& camera) {
 
 Bitmap RenderSystem::ReadPixels(const RenderTexture& texture) {
   Bitmap out;
-  if (Renderer* r = renderer(); r && r->ReadPixels(texture, out)) return out;
-  return Bitmap(texture.width(), texture.height());
+  ReadPixels(texture, out);
+  return out;
+}
+
+void RenderSystem::ReadPixels(const RenderTexture& texture, Bitmap& out) {
+  if (Renderer* r = renderer(); r && r->ReadPixels(texture, out)) return;
+  out = Bitmap(texture.width(), texture.height());
 }
 
 bool RenderSystem::Blit(const Texture* source, RenderTexture& target, const Material* material) {

@@ -46,6 +46,8 @@ class RenderSystem {
   // Through the renderer: false, or a transparent picture of the texture's size, without one.
   bool RenderCamera(Camera& camera);
   Bitmap ReadPixels(const RenderTexture& texture);
+  // The same into `out`, reusing its memory when it has the texture's size.
+  void ReadPixels(const RenderTexture& texture, Bitmap& out);
   // A full-screen pass into a render texture (a stamp into a paint layer); see Renderer::Blit.
   bool Blit(const Texture* source, RenderTexture& target, const Material* material = nullptr);
   // The screen as the last frame drew it; when frames are drawn on demand, drawn now.

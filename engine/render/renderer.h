@@ -21,7 +21,8 @@ class Renderer {
   virtual void RenderFrame(RenderSystem& scene) = 0;
   // One camera now, whether enabled or not; false when it cannot be drawn.
   virtual bool RenderCamera(RenderSystem& scene, Camera& camera) = 0;
-  // The pixels of a render texture, top row first; false if it was never drawn into.
+  // The pixels of a render texture, top row first; false if it was never drawn into. `out`'s
+  // memory is reused when it has the texture's size.
   virtual bool ReadPixels(const RenderTexture& texture, Bitmap& out) = 0;
   // The screen as the last frame left it; false before the first frame.
   virtual bool ReadScreen(Bitmap& out) = 0;

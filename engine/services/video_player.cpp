@@ -260,6 +260,8 @@ void VideoPlayer::Step() {
       continue;
     }
     frame_ = next.index;
+    // A picture passed over in a long frame goes back to the stream, as a shown one does.
+    if (latest && stream_) stream_->Recycle(std::move(latest->image));
     latest = std::move(next);
   }
   if (latest && texture_) stream_->Recycle(texture_->SwapImage(std::move(latest->image)));

@@ -37,6 +37,9 @@ class VideoRecording {
   // One picture (top row first, the settings' size) shown from `seconds` on, on the recording's
   // own clock (0 = its start). Frames that do not advance the frame rate's clock are skipped.
   virtual void AddFrame(Bitmap frame, double seconds) = 0;
+  // A picture the encoder is done with, for the next frame to be read into; empty when there
+  // is none. Reusing it spares allocating and clearing a full-screen picture every frame.
+  virtual Bitmap TakeSparePicture() { return {}; }
   // Interleaved samples in -1..1 in the settings' format, following the ones before.
   virtual void AddAudio(std::span<const float> interleaved) = 0;
   // No more frames or samples; `onDone` runs once, in a later Poll. A second call is ignored.

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "engine/audio/audio_clip_loader.h"
 #include "engine/content/content_loading.h"
@@ -158,6 +160,15 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadSprite(const CatalogEntry
   engine::AssetDatabase& assets = world_.assets();
   auto texture = std::make_unique<engine::Texture>(std::move(*png.image));
   texture->SetName(entry.path);
+  // Nothing reads a sprite's pixels on the CPU once they are on the GPU: the texture keeps the
+  // file's bytes (a fraction of the picture's size) and decodes them again if it must.
+  texture->readable = false;
+  texture->SetPixelSource(
+      [file = std::make_shared<const std::string>(bytes)]() -> std::optional<engine::Bitmap> {
+        PngResult again =
+            DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(file->data()), file->size()));
+        return std::move(again.image);
+      });
   // The texture has no key of its own: it is reached through its sprite.
   engine::DataAsset* addedTexture = assets.Add(std::move(texture));
   auto sprite = std::make_unique<engine::Sprite>();

@@ -213,7 +213,7 @@ const GpuTexture* GlRenderer::Upload(const engine::Ref<engine::Texture>& texture
     TargetEntry* entry = Target(*renderTexture);
     return entry ? &entry->target->colorTexture() : nullptr;
   }
-  if (texture->image().empty()) return nullptr;
+  if (!texture->hasPixels()) return nullptr;
   TextureEntry& entry = textures_[texture->instanceId()];
   if (!entry.gpu || entry.version != texture->version()) {
     entry.texture = texture;
@@ -229,12 +229,18 @@ const GpuTexture* GlRenderer::Upload(const engine::Ref<engine::Texture>& texture
     const bool sameKind =
         entry.gpu && entry.gpu->width() == image.width() && entry.gpu->height() == image.height() &&
         entry.options.filter == options.filter && entry.options.wrap == options.wrap;
+    if (image.empty()) {
+      // A released picture that could not be made again: nothing to draw.
+      textures_.erase(texture->instanceId());
+      return nullptr;
+    }
     if (sameKind) {
       entry.gpu->Replace(image, entry.scratch);
     } else {
       entry.gpu = std::make_unique<GpuTexture>(image, options);
       entry.options = options;
     }
+    texture->ReleaseImage();
   }
   return entry.gpu.get();
 }
@@ -463,14 +469,14 @@ bool GlRenderer::ReadPixels(const engine::RenderTexture& texture, engine::Bitmap
   auto it = targets_.find(texture.instanceId());
   if (it == targets_.end() || !it->second.drawn || !it->second.texture) return false;
   MakeCurrent();
-  out = it->second.target->ReadPixels();
+  it->second.target->ReadPixels(out);
   return true;
 }
 
 bool GlRenderer::ReadScreen(engine::Bitmap& out) {
   if (!screen_ || !screenDrawn_) return false;
   MakeCurrent();
-  out = screen_->ReadPixels();
+  screen_->ReadPixels(out);
   return true;
 }
 

@@ -50,12 +50,21 @@ void RenderTarget::Bind() const {
 }
 
 engine::Bitmap RenderTarget::ReadPixels() const {
-  engine::Bitmap image(width(), height());
+  engine::Bitmap image;
+  ReadPixels(image);
+  return image;
+}
+
+void RenderTarget::ReadPixels(engine::Bitmap& out) const {
+  // The byte count too: a moved-from picture keeps its size but not its pixels.
+  const std::size_t bytes = static_cast<std::size_t>(width()) * height() * sizeof(engine::Rgba8);
+  if (out.width() != width() || out.height() != height() || out.byteSize() != bytes) {
+    out = engine::Bitmap(width(), height());
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width(), height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bytes());
-  image.FlipVertically();
-  return image;
+  glReadPixels(0, 0, width(), height(), GL_RGBA, GL_UNSIGNED_BYTE, out.bytes());
+  out.FlipVertically();
 }
 
 void ClearBoundTarget(const std::optional<engine::Color>& color, bool depth) {

@@ -19,6 +19,9 @@ class RenderTarget {
   void Bind() const;
   // Reads the whole colour buffer back; row 0 of the image is the top of the picture.
   engine::Bitmap ReadPixels() const;
+  // The same into `out`, whose memory is reused when it already has this size (a recording
+  // reads a picture every frame).
+  void ReadPixels(engine::Bitmap& out) const;
 
   const GpuTexture& colorTexture() const { return color_; }
   GLuint framebuffer() const { return framebuffer_.get(); }

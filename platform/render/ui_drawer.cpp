@@ -354,7 +354,7 @@ const GpuTexture* UiDrawer::Resolve(const engine::Ref<engine::Texture>& texture,
       quad.uvMin.x >= 0 && quad.uvMin.y >= 0 && quad.uvMax.x <= 1 && quad.uvMax.y <= 1;
   if (dynamic_cast<const engine::RenderTexture*>(texture.Get()) || !inUnitSquare ||
       texture->filterMode != engine::FilterMode::Bilinear ||
-      texture->wrapMode != engine::WrapMode::Clamp || texture->image().empty() ||
+      texture->wrapMode != engine::WrapMode::Clamp || !texture->hasPixels() ||
       texture->width() > kLargestAtlased || texture->height() > kLargestAtlased) {
     return textures(texture);
   }

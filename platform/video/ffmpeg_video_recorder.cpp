@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -72,6 +73,11 @@ class FfmpegRecording final : public engine::VideoRecording {
     Push(std::move(item));
   }
 
+  engine::Bitmap TakeSparePicture() override {
+    std::lock_guard lock(mutex_);
+    return std::exchange(spare_, {});
+  }
+
   void AddAudio(std::span<const float> interleaved) override {
     if (finished_ || settings_.audioChannels <= 0 || samplesTaken_ >= maxSamples_) return;
     const auto take = std::min<std::int64_t>(static_cast<std::int64_t>(interleaved.size()),
@@ -129,6 +135,8 @@ class FfmpegRecording final : public engine::VideoRecording {
         for (auto n = frame->first; n <= frame->last && error.empty(); ++n) {
           encoder->WriteVideoFrame(frame->image, n, error);
         }
+        std::lock_guard lock(mutex_);
+        spare_ = std::move(frame->image);
       } else if (auto* audio = std::get_if<QueuedAudio>(&item)) {
         encoder->WriteAudio(audio->samples, error);
       }
@@ -165,6 +173,7 @@ class FfmpegRecording final : public engine::VideoRecording {
   std::condition_variable ready_, space_;
   std::deque<QueuedItem> queue_;
   std::size_t queuedFrames_ = 0;
+  engine::Bitmap spare_;  // the last picture encoded, for the main thread to read the next into
   Completion onDone_;
   std::shared_ptr<FfmpegVideoRecorder::Shared> shared_;
   std::thread worker_;

@@ -1,5 +1,6 @@
 #include "platform/video/ffmpeg_video_stream.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
@@ -42,6 +43,7 @@ bool FfmpegVideoStream::Setup(const std::string& path, std::string& error) {
   if (!codec_) return false;
   info_.width = codec_->width;
   info_.height = codec_->height;
+  ahead_ = AheadFor(info_.width, info_.height);
   if (info_.width <= 0 || info_.height <= 0 || info_.width > kMaxSide || info_.height > kMaxSide) {
     error = "the video's size " + std::to_string(info_.width) + "x" + std::to_string(info_.height) +
             " is not usable";
@@ -76,6 +78,13 @@ bool FfmpegVideoStream::Setup(const std::string& path, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::size_t FfmpegVideoStream::AheadFor(int width, int height) {
+  const std::size_t picture =
+      std::max<std::size_t>(1, static_cast<std::size_t>(std::max(width, 1)) *
+                                   static_cast<std::size_t>(std::max(height, 1)) * 4);
+  return std::clamp<std::size_t>(kAheadBytes / picture, 1, kMostAhead);
 }
 
 FfmpegVideoStream::~FfmpegVideoStream() {
@@ -114,14 +123,15 @@ void FfmpegVideoStream::Rewind() {
 void FfmpegVideoStream::Recycle(engine::Bitmap image) {
   if (image.width() != info_.width || image.height() != info_.height) return;
   std::lock_guard lock(mutex_);
-  if (spare_.size() < kAhead) spare_.push_back(std::move(image));
+  // Only as many as the decoder can fill before the shown one is due: more would stay unused.
+  if (ready_.size() + spare_.size() < ahead_) spare_.push_back(std::move(image));
 }
 
 void FfmpegVideoStream::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock,
-                  [this] { return stop_ || (!failed_ && (rewind_ || ready_.size() < kAhead)); });
+                  [this] { return stop_ || (!failed_ && (rewind_ || ready_.size() < ahead_)); });
     if (stop_) return;
     const std::uint64_t generation = generation_;
     const bool rewind = rewind_;

@@ -19,8 +19,12 @@ namespace lumora::platform::video {
 // to the start, so pictures keep coming for a looping player.
 class FfmpegVideoStream final : public engine::VideoStream {
  public:
-  // Pictures decoded ahead of the one shown.
-  static constexpr std::size_t kAhead = 3;
+  // Pictures decoded ahead of the one shown: up to three, as many as fit in kAheadBytes, and
+  // always one. A full-screen recording's pictures are 8 MB each: one ahead keeps its preview
+  // from holding tens of megabytes the decoder thread does not need to stay ahead.
+  static constexpr std::size_t kMostAhead = 3;
+  static constexpr std::size_t kAheadBytes = std::size_t{12} << 20;
+  static std::size_t AheadFor(int width, int height);
 
   static std::unique_ptr<FfmpegVideoStream> Open(const std::string& path, std::string& error);
   ~FfmpegVideoStream() override;
@@ -54,6 +58,7 @@ class FfmpegVideoStream final : public engine::VideoStream {
 
   // ---- set at opening, read-only afterwards
   engine::VideoInfo info_;
+  std::size_t ahead_ = 1;
   std::shared_ptr<engine::AudioClip> audio_;
 
   // ---- shared, under mutex_

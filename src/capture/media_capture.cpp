@@ -197,7 +197,8 @@ engine::Routine MediaCapture::RoutineFeedFrames(engine::Ref<engine::Camera> came
     cam.targetTexture = recordRT_.get();
     render.RenderCamera(cam);
     cam.targetTexture = screenTarget;
-    engine::Bitmap frame = render.ReadPixels(*recordRT_);
+    engine::Bitmap frame = recording_->TakeSparePicture();
+    render.ReadPixels(*recordRT_, frame);
     recording_->AddFrame(std::move(frame), Now() - startTime);
   }
 }

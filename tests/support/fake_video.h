@@ -21,6 +21,8 @@ class FakeVideoDecoding final : public engine::VideoDecoding {
 
   std::map<std::string, File> files;
   int opened = 0;
+  int decoded = 0;   // pictures handed out, over all streams
+  int recycled = 0;  // pictures given back for reuse
 
   void Add(const std::string& path, int width, int height, double fps, std::int64_t frames,
            bool withAudio = false) {
@@ -35,13 +37,13 @@ class FakeVideoDecoding final : public engine::VideoDecoding {
       return nullptr;
     }
     ++opened;
-    return std::make_unique<Stream>(it->second);
+    return std::make_unique<Stream>(it->second, *this);
   }
 
  private:
   class Stream final : public engine::VideoStream {
    public:
-    explicit Stream(File file) : file_(file) {
+    Stream(File file, FakeVideoDecoding& owner) : file_(file), owner_(owner) {
       if (file.info.hasAudio) {
         audio_ = std::make_shared<engine::AudioClip>(
             "track", 1, 1000,
@@ -58,14 +60,17 @@ class FakeVideoDecoding final : public engine::VideoDecoding {
       const std::int64_t index = next_;
       next_ = (next_ + 1) % file_.info.frameCount;
       const auto red = static_cast<std::uint8_t>(index);
+      ++owner_.decoded;
       return engine::VideoFrame{
           index, engine::Bitmap(file_.info.width, file_.info.height, {red, 0, 0, 255})};
     }
     void Rewind() override { next_ = 0; }
+    void Recycle(engine::Bitmap) override { ++owner_.recycled; }
     const std::string& error() const override { return error_; }
 
    private:
     File file_;
+    FakeVideoDecoding& owner_;
     std::shared_ptr<engine::AudioClip> audio_;
     std::int64_t next_ = 0;
     std::string error_;

@@ -74,6 +74,18 @@ TEST(VideoPlayer, PicturesFollowTheClock) {
   }
 }
 
+TEST(VideoPlayer, EveryPictureNoLongerShownGoesBackToTheStream) {
+  for (const double fps : {30.0, 150.0}) {  // one picture a frame or less, and several
+    PlayerRig rig;
+    rig.videos->Add("clip.mp4", 4, 2, fps, 1000);
+    rig.player->url = "clip.mp4";
+    rig.player->Play();
+    rig.runner.RunFrames(20);
+    EXPECT_GT(rig.videos->decoded, 10) << fps;
+    EXPECT_EQ(rig.videos->recycled, rig.videos->decoded - 1) << fps << ": all but the shown one";
+  }
+}
+
 TEST(VideoPlayer, PreparingSizesTheTextureAndHandsOutPictureAndSound) {
   PlayerRig rig;
   rig.videos->Add("clip.mp4", 8, 6, 10, 20, true);

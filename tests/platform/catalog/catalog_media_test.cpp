@@ -108,6 +108,12 @@ TEST_F(CatalogMediaTest, ASpriteAndASoundLoadByKeyOnceEach) {
   EXPECT_EQ(sprite->rect, (engine::PixelRect{0, 0, 4, 2})) << "the sprite shows all of it";
   EXPECT_EQ(sprite->texture->GetPixel(0, 0), kGreen);
   EXPECT_EQ(sprite->texture->GetPixel(3, 1), kWhite);
+  // Once on the GPU the picture may go; the file's bytes bring it back, the same.
+  const engine::Bitmap decoded = sprite->texture->image();
+  EXPECT_FALSE(sprite->texture->readable);
+  ASSERT_TRUE(sprite->texture->ReleaseImage());
+  EXPECT_EQ(sprite->texture->width(), 4) << "the size stays while the pixels are away";
+  EXPECT_EQ(sprite->texture->image(), decoded);
   EXPECT_EQ(runner.world().assets().Find("guid-flag"), sprite.Get());
   EXPECT_EQ(runner.world().assets().FindFirstLoaded<engine::Texture>(), sprite->texture.Get());
 

@@ -250,6 +250,48 @@ TEST_F(GlRendererTest, ANewPictureOfTheSameSizeReplacesTheOldOneTheRightWayUp) {
   }
 }
 
+TEST_F(GlRendererTest, ATextureThatNeedNotBeReadLetsItsPixelsGoAndANewRendererGetsThemBack) {
+  AddCamera({0, 0, -1.5f}, {0, 0, 0});
+  Bitmap picture(1, 2);
+  picture.At(0, 0) = {255, 0, 0, 255};  // the top row
+  picture.At(0, 1) = {0, 0, 255, 255};
+  const struct {
+    bool readable;
+    bool released;
+  } cases[] = {{false, true}, {true, false}};
+  std::string error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readable ? "readable" : "not readable");
+    auto& texture = world.assets().Create<engine::Texture>();
+    texture.filterMode = engine::FilterMode::Point;
+    texture.SetImage(picture);
+    texture.readable = c.readable;
+    int remade = 0;
+    texture.SetPixelSource([&] {
+      ++remade;
+      return std::optional<Bitmap>(picture);
+    });
+    Material& material = AddMaterial("Unlit", Color::White());
+    material.SetMainTexture(&texture);
+    SceneObject& quad = AddMesh(PrimitiveType::Quad, {0, 0, 0}, &material, {4, 4, 1}).sceneObject();
+    runner.RunFrame();
+    EXPECT_EQ(texture.imageReleased(), c.released);
+
+    // A renderer made later (or one whose context was lost) uploads the picture anew.
+    engine::AttachRenderer(world, nullptr);
+    renderer_.reset();  // its context goes first, so it leaves none current behind it
+    renderer_ = GlRenderer::CreateHeadless(&error);
+    ASSERT_TRUE(renderer_) << error;
+    engine::AttachRenderer(world, renderer_);
+    runner.RunFrame();
+    EXPECT_EQ(Screen().At(32, 5), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(Screen().At(32, 42), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(remade, c.released ? 1 : 0);
+    EXPECT_EQ(texture.imageReleased(), c.released) << "let go again after the new upload";
+    world.Destroy(quad);
+  }
+}
+
 TEST_F(GlRendererTest, RenderTextureShowsOnAMaterialInTheSameFrame) {
   auto& feed = world.assets().Create<engine::RenderTexture>("Feed");
   feed.SetSize(8, 8);

@@ -63,6 +63,24 @@ TEST_F(RenderTargetTest, ImageTexturesKeepTheirTopRowAtTheTop) {
   EXPECT_EQ(target.ReadPixels(), picture);
 }
 
+TEST_F(RenderTargetTest, ReadingIntoAPictureReusesItOnlyWhenItFits) {
+  RenderTarget target = MakeTarget(2, 2);
+  target.Bind();
+  ClearBoundTarget(Color{0, 1, 0, 1}, false);
+  const Bitmap green(2, 2, {0, 255, 0, 255});
+  // A picture moved from keeps its size but not its pixels.
+  Bitmap movedFrom(2, 2);
+  Bitmap taken = std::move(movedFrom);
+  Bitmap stale(2, 2, {9, 9, 9, 9});
+  for (Bitmap* into : {&stale, &movedFrom, &taken}) {
+    target.ReadPixels(*into);
+    EXPECT_EQ(*into, green);
+  }
+  Bitmap other(5, 3);
+  target.ReadPixels(other);
+  EXPECT_EQ(other, green);
+}
+
 TEST_F(RenderTargetTest, RenderTargetTextureCanBeDrawnAgain) {
   RenderTarget first = MakeTarget(2, 2);
   first.Bind();

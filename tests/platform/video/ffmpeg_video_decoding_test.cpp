@@ -14,6 +14,7 @@
 #include "engine/core/services.h"
 #include "engine/services/video_player.h"
 #include "platform/temp_dir.h"
+#include "platform/video/ffmpeg_video_stream.h"
 
 namespace lumora::platform {
 namespace {
@@ -113,6 +114,20 @@ TEST(FfmpegVideoDecoding, PicturesAreRgbaInTheirOwnColoursAndTheSoundTrackIsWhol
   EXPECT_EQ(audio->channels(), 1);
   EXPECT_EQ(audio->frequency(), 44100);
   EXPECT_NEAR(audio->length(), 2.0, 0.05);
+}
+
+TEST(FfmpegVideoDecoding, BigPicturesAreDecodedFewerAheadButNeverNone) {
+  using video::FfmpegVideoStream;
+  const struct {
+    int width, height;
+    std::size_t ahead;
+  } cases[] = {
+      {96, 160, 3}, {720, 1280, 3}, {1080, 1920, 1}, {8192, 8192, 1}, {0, 0, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FfmpegVideoStream::AheadFor(c.width, c.height), c.ahead)
+        << c.width << "x" << c.height;
+  }
 }
 
 TEST(FfmpegVideoDecoding, RewindGivesTheFirstPictureAgain) {

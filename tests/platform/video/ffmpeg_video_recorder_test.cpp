@@ -96,6 +96,21 @@ TEST_F(FfmpegVideoRecorderTest, FinishingTwiceWritesOneFileAndAnswersOnce) {
   EXPECT_EQ(results[1].path, (out / "recording_2.mp4").string());
 }
 
+TEST_F(FfmpegVideoRecorderTest, AnEncodedPictureComesBackOnceForTheNextFrameToBeReadInto) {
+  std::string error;
+  auto recording = recorder.Start(Small(), error);
+  ASSERT_TRUE(recording) << error;
+  EXPECT_TRUE(recording->TakeSparePicture().empty()) << "nothing encoded yet";
+  Record(*recording, 0.1);
+  recording->Finish(Collect());
+  WaitFor(1);  // every picture before the end has been encoded
+  const engine::Bitmap spare = recording->TakeSparePicture();
+  EXPECT_EQ(spare.width(), 64);
+  EXPECT_EQ(spare.height(), 48);
+  EXPECT_EQ(spare.byteSize(), 64u * 48u * 4u);
+  EXPECT_TRUE(recording->TakeSparePicture().empty()) << "handed out once";
+}
+
 TEST_F(FfmpegVideoRecorderTest, NothingPastTheLengthLimitIsRecorded) {
   auto settings = Small();
   settings.maxSeconds = 0.5;
