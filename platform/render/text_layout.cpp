@@ -28,6 +28,13 @@ bool IsCjk(char32_t cp) {
          (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
+// Katakana (with its long-vowel mark) mostly spells loanwords: a break inside a run splits a
+// word in two.
+bool IsKatakana(char32_t cp) {
+  return (cp >= 0x30A1 && cp <= 0x30FA) || cp == 0x30FC || (cp >= 0x31F0 && cp <= 0x31FF) ||
+         (cp >= 0xFF66 && cp <= 0xFF9D);
+}
+
 // Characters that must not begin a line.
 bool IsClosing(char32_t cp) {
   static constexpr std::u32string_view kClosing =
@@ -43,6 +50,7 @@ bool CanBreakBefore(const std::vector<Item>& items, std::size_t i) {
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
   if (TiedToNext(prev)) return false;
+  if (IsKatakana(prev) && IsKatakana(cur)) return false;
   return (IsCjk(prev) || IsCjk(cur)) && !IsClosing(cur);
 }
 
@@ -50,8 +58,8 @@ struct Line {
   std::size_t begin, end;  // items [begin, end), trailing spaces included
 };
 
-void BreakParagraph(const std::vector<Item>& items, bool wrap, float boxWidth,
-                    std::vector<Line>& lines) {
+void BreakGreedily(const std::vector<Item>& items, bool wrap, float boxWidth,
+                   std::vector<Line>& lines) {
   const std::size_t n = items.size();
   if (n == 0) {
     lines.push_back({0, 0});
@@ -82,6 +90,53 @@ void BreakParagraph(const std::vector<Item>& items, bool wrap, float boxWidth,
     begin = end;
     while (begin < n && IsSpace(items[begin].cp)) ++begin;
   }
+}
+
+// The widest stretch with no break opportunity (a long word), and the whole width without
+// spaces.
+struct Extent {
+  float widestWord = 0, total = 0;
+};
+
+Extent MeasureWords(const std::vector<Item>& items) {
+  Extent extent;
+  float word = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0 && CanBreakBefore(items, i)) word = 0;
+    if (IsSpace(items[i].cp)) continue;
+    word += items[i].advance;
+    extent.total += items[i].advance;
+    extent.widestWord = std::max(extent.widestWord, word);
+  }
+  return extent;
+}
+
+// Lines that fill the box greedily. Centred text is then balanced: the same number of lines
+// in the narrowest width that still holds them, so a heading never leaves one word alone on
+// its last line. Balancing never narrows below the widest word, so it splits no word the box
+// itself does not.
+void BreakParagraph(const std::vector<Item>& items, bool wrap, bool balance, float boxWidth,
+                    std::vector<Line>& lines) {
+  const std::size_t first = lines.size();
+  BreakGreedily(items, wrap, boxWidth, lines);
+  const std::size_t count = lines.size() - first;
+  if (!wrap || !balance || count < 2) return;
+  const Extent extent = MeasureWords(items);
+  if (extent.widestWord > boxWidth) return;
+  float narrow = std::max(extent.widestWord, extent.total / static_cast<float>(count));
+  float wide = boxWidth;  // always holds `count` lines
+  std::vector<Line> trial;
+  for (int step = 0; step < 12 && wide - narrow > 0.5f; ++step) {
+    const float mid = (narrow + wide) * 0.5f;
+    trial.clear();
+    BreakGreedily(items, true, mid, trial);
+    if (trial.size() <= count)
+      wide = mid;
+    else
+      narrow = mid;
+  }
+  lines.resize(first);
+  BreakGreedily(items, true, wide, lines);
 }
 
 // The paragraph shaped, grouped into clusters.
@@ -130,7 +185,8 @@ TextLayout LayoutText(FontLibrary& fonts, std::string_view utf8, const TextStyle
     ShapeParagraph(fonts, chain, line, size, style.language, glyphs, paragraph);
     const std::size_t offset = items.size();
     const std::size_t firstLine = lines.size();
-    BreakParagraph(paragraph, style.wrap, boxWidth, lines);
+    BreakParagraph(paragraph, style.wrap, style.horizontal == HorizontalAlign::Center, boxWidth,
+                   lines);
     for (std::size_t l = firstLine; l < lines.size(); ++l) {
       lines[l].begin += offset;
       lines[l].end += offset;

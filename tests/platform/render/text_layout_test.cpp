@@ -82,6 +82,52 @@ TEST_F(TextLayoutTest, BreaksBetweenCjkCharactersButNotBeforeClosingPunctuation)
   EXPECT_EQ(GlyphsPerLine(Layout("한국어 글자", syllable * 4.5f, style)), (std::vector<int>{3, 2}));
 }
 
+TEST_F(TextLayoutTest, KeepsARunOfKatakanaWhole) {
+  TextStyle style;
+  style.pixelSize = 20;
+  style.language = "ja";
+  const float em = Layout("日", 1000, style).width;
+  // "ダンス" would straddle the edge: the break comes before it, not inside it.
+  EXPECT_EQ(GlyphsPerLine(Layout("日本のダンス", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  // A run wider than the box still breaks where it must.
+  EXPECT_EQ(GlyphsPerLine(Layout("アフロビーツ", em * 4.5f, style)), (std::vector<int>{4, 2}));
+}
+
+TEST_F(TextLayoutTest, CentredTextWrapsIntoEvenLines) {
+  TextStyle style;
+  style.pixelSize = 20;
+  const float word = Layout("aaaa ", 1000, style).width;
+  struct Case {
+    const char* text;
+    HorizontalAlign align;
+    float boxInWords;
+    std::vector<int> lines;
+  };
+  for (const Case& c : {
+           // Greedy fills three words and leaves one alone; centred, the lines even out.
+           Case{"aaaa bbbb cccc dddd", HorizontalAlign::Center, 3.3f, {8, 8}},
+           Case{"aaaa bbbb cccc dddd", HorizontalAlign::Left, 3.3f, {12, 4}},
+           Case{"aaaa bbbb cccc dddd eeee", HorizontalAlign::Center, 4.3f, {12, 8}},
+           Case{"aaaa bbbb", HorizontalAlign::Center, 3.3f, {8}},
+       }) {
+    style.horizontal = c.align;
+    const TextLayout layout = Layout(c.text, word * c.boxInWords, style);
+    EXPECT_EQ(GlyphsPerLine(layout), c.lines) << c.text << " in " << c.boxInWords << " words";
+  }
+  // A word wider than the box is split where greedy lines split it, centred or not.
+  style.horizontal = HorizontalAlign::Left;
+  const std::vector<int> left = GlyphsPerLine(Layout("aaaaaaaaaaaa bb", word * 2.3f, style));
+  ASSERT_GT(left.size(), 1u);
+  style.horizontal = HorizontalAlign::Center;
+  EXPECT_EQ(GlyphsPerLine(Layout("aaaaaaaaaaaa bb", word * 2.3f, style)), left);
+
+  // The balanced lines are still centred in the whole box.
+  style.horizontal = HorizontalAlign::Center;
+  const float box = word * 3.3f;
+  const TextLayout layout = Layout("aaaa bbbb cccc dddd", box, style);
+  EXPECT_NEAR(layout.glyphs.front().x, (box - layout.width) / 2, 1.0f);
+}
+
 TEST_F(TextLayoutTest, NewlinesStartLinesAndEmptyLinesCount) {
   const TextLayout layout = Layout("one\n\nthree\n", 1000);
   EXPECT_EQ(layout.lineCount, 4);
