@@ -420,6 +420,12 @@ PICTURES = {
     "shapes/button-outline.png": lambda: shape_pill(520, 96, outline=3),
     "shapes/toast.png": lambda: shape_panel(620, 150, 40),
     "shapes/popover.png": lambda: shape_panel(620, 760, 48),
+    # Drawn at the size the full-HD canvases show them, so their corners are not stretched.
+    "shapes/panel-wide.png": lambda: shape_panel(900, 520, 64),
+    "shapes/banner.png": lambda: shape_pill(900, 120),
+    "shapes/bar.png": lambda: shape_pill(600, 44),
+    "shapes/tile.png": lambda: shape_panel(180, 110, 30),
+    "shapes/button-wide.png": lambda: shape_pill(440, 120),
     "shapes/speech-bubble.png": lambda: speech_bubble(620, 190),
     "backdrops/landing.png": lambda: backdrop(375, 667, 0.4),
     "backdrops/onboarding.png": lambda: backdrop(375, 667, 0.33),
