@@ -21,6 +21,7 @@
 #include "src/capture/web_gallery.h"
 #include "src/capture/web_gallery_slideshow.h"
 #include "src/framework/data_assets.h"
+#include "src/framework/locale_manager.h"
 #include "src/loading/end_point_data.h"
 #include "support/fake_video.h"
 #include "support/memory_file_system.h"
@@ -173,6 +174,19 @@ TEST_F(WebGalleryTest, TheListIsFetchedPastCachesAndOpensOnItsFirstItem) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"T0", "T9", "T1"}));
   EXPECT_TRUE(holders[static_cast<std::size_t>(slideshow->curHolder)]->isFocused());
   EXPECT_EQ(slideshow->titleText->text, "T0");
+}
+
+TEST_F(WebGalleryTest, TitlesThatAreCopyKeysShowInTheAppsLanguage) {
+  auto& locale = world.CreateObject("locale", registry).AddComponent<LocaleManager>();
+  locale.SetData(R"({"data":{"T0":{"en":"Sunset","ja":"夕焼け"},"T1":{"en":"Crown"}}})");
+  locale.SetLocaleFromCountryCodeString("ja");
+  Open(3);
+  EXPECT_EQ(slideshow->titleText->text, "夕焼け");
+  // Not in this language, or no key at all: the file's own words.
+  Drag(-600);
+  EXPECT_EQ(slideshow->titleText->text, "T1");
+  Drag(-600);
+  EXPECT_EQ(slideshow->titleText->text, "T2");
 }
 
 TEST_F(WebGalleryTest, ItemsWrapAroundAtBothEnds) {
