@@ -35,11 +35,19 @@ bool IsKatakana(char32_t cp) {
          (cp >= 0xFF66 && cp <= 0xFF9D);
 }
 
-// Characters that must not begin a line.
+// Characters that must not begin a line: closing punctuation and the small kana, which
+// belong to the syllable before them.
 bool IsClosing(char32_t cp) {
   static constexpr std::u32string_view kClosing =
-      U"、。，．！？：；」』）〉》】〕ー・…,.!?:;)]}％%";
+      U"、。，．！？：；」』）〉》】〕ー・…,.!?:;)]}％%"
+      U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
   return kClosing.find(cp) != std::u32string_view::npos;
+}
+
+// Characters that must not end a line.
+bool IsOpening(char32_t cp) {
+  static constexpr std::u32string_view kOpening = U"「『（〈《【〔([{";
+  return kOpening.find(cp) != std::u32string_view::npos;
 }
 
 // A virama or joiner ties its cluster to the next one, so a conjunct never splits.
@@ -49,7 +57,7 @@ bool CanBreakBefore(const std::vector<Item>& items, std::size_t i) {
   const char32_t prev = items[i - 1].last, cur = items[i].cp;
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
-  if (TiedToNext(prev)) return false;
+  if (TiedToNext(prev) || IsOpening(prev)) return false;
   if (IsKatakana(prev) && IsKatakana(cur)) return false;
   return (IsCjk(prev) || IsCjk(cur)) && !IsClosing(cur);
 }

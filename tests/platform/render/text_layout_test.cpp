@@ -76,6 +76,9 @@ TEST_F(TextLayoutTest, BreaksBetweenCjkCharactersButNotBeforeClosingPunctuation)
   EXPECT_EQ(GlyphsPerLine(Layout("日本語日本語", em * 4.5f, style)), (std::vector<int>{4, 2}));
   // "。" does not fit on the first line and may not begin the next, so "日" goes down with it.
   EXPECT_EQ(GlyphsPerLine(Layout("日本語日。本", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  // A small kana stays with the syllable before it; an opening bracket with what it opens.
+  EXPECT_EQ(GlyphsPerLine(Layout("日本語きっと", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  EXPECT_EQ(GlyphsPerLine(Layout("日本語「本」", em * 4.5f, style)), (std::vector<int>{3, 3}));
   // Korean breaks at its spaces and keeps words whole.
   style.language = "ko";
   const float syllable = Layout("한", 1000, style).width;
