@@ -214,6 +214,22 @@ TEST_F(WebGalleryTest, AnEmptyOrBrokenListLeavesTheGalleryEmpty) {
   }
   Drag(-800);  // nothing to move, nothing breaks
   EXPECT_FALSE(slideshow->transitioning);
+  // The slideshow steps aside for the gallery's panel and its way back.
+  EXPECT_FALSE(slideshow->sceneObject().activeSelf());
+}
+
+TEST_F(WebGalleryTest, AListThatCannotBeFetchedLeavesThePanelShowing) {
+  ASSERT_FALSE(web->open.empty());
+  web->Answer(503, "");
+  runner.RunFrame();
+  EXPECT_FALSE(slideshow->sceneObject().activeSelf());
+  EXPECT_TRUE(webGallery->empty());
+}
+
+TEST_F(WebGalleryTest, ABrokenListAfterAGoodOneKeepsTheSlideshow) {
+  Open(3);
+  EXPECT_FALSE(webGallery->ReceiveList("not json"));
+  EXPECT_TRUE(slideshow->sceneObject().activeSelf());
 }
 
 TEST_F(WebGalleryTest, ADragSnapsOnlyPastHalfTheScreen) {
