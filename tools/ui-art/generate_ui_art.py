@@ -283,6 +283,19 @@ def shape_panel(w, h, radius):
     return c
 
 
+def spinner_frame(frame, frames=8, size=120):
+    """One picture of the loading spinner: `frames` dots round a circle, the brightest at
+    `frame` and the others fading behind it, so the pictures in turn read as a turning wheel."""
+    c = Canvas(size, size)
+    orbit, dot = size * 0.36, size * 0.075
+    for k in range(frames):
+        angle = math.pi / 2 - 2 * math.pi * k / frames
+        behind = (frame - k) % frames
+        c.paint(circle(size / 2 + orbit * math.cos(angle), size / 2 - orbit * math.sin(angle), dot),
+                WHITE, alpha=1.0 - 0.8 * behind / frames)
+    return c
+
+
 def speech_bubble(w, h):
     c = Canvas(w, h)
     body = rounded_box(w / 2, (h - 28) / 2, w / 2 - 2, (h - 28) / 2 - 2, 40)
@@ -427,6 +440,7 @@ PICTURES = {
     "shapes/tile.png": lambda: shape_panel(180, 110, 30),
     "shapes/button-wide.png": lambda: shape_pill(440, 120),
     "shapes/speech-bubble.png": lambda: speech_bubble(620, 190),
+    **{f"shapes/spinner-{i}.png": (lambda i=i: spinner_frame(i)) for i in range(8)},
     "backdrops/landing.png": lambda: backdrop(375, 667, 0.4),
     "backdrops/onboarding.png": lambda: backdrop(375, 667, 0.33),
     "pictures/onboarding-globe.png": lambda: globe_picture(480),
