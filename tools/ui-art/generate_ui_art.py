@@ -146,6 +146,14 @@ def union(*parts):
     return lambda x, y: min(p(x, y) for p in parts)
 
 
+def smooth_union(k, *parts):
+    """A union whose seams are rounded over about `k` pixels."""
+    def d(x, y):
+        total = sum(math.exp(-p(x, y) / k) for p in parts)
+        return -k * math.log(total) if total > 0 else min(p(x, y) for p in parts)
+    return d
+
+
 def subtract(a, b):
     return lambda x, y: max(a(x, y), -b(x, y))
 
@@ -342,9 +350,20 @@ def globe_picture(size):
         return mix((60, 130, 255), (20, 52, 150), (math.hypot(x - cx + r * 0.4, y - cy + r * 0.4)) / (r * 1.9))
     c.paint(circle(cx, cy, r), None, shade=ocean, bbox=(cx - r, cy - r, cx + r, cy + r))
     inside = circle(cx, cy, r - 1)
-    land = union(circle(cx - r * 0.35, cy - r * 0.25, r * 0.28), circle(cx - r * 0.15, cy - r * 0.45, r * 0.2),
-                 circle(cx + r * 0.35, cy + r * 0.05, r * 0.3), circle(cx + r * 0.2, cy + r * 0.4, r * 0.18),
-                 circle(cx - r * 0.45, cy + r * 0.35, r * 0.16))
+    # The orbit's far half goes behind the globe, its near half in front of it.
+    orbit = ellipse_ring(cx, cy, r * 1.38, r * 0.42, 5)
+    orbit_box = (cx - r * 1.5, cy - r * 0.6, cx + r * 1.5, cy + r * 0.6)
+    c.paint(intersect(orbit, lambda x, y: y - cy), GOLD, alpha=0.9, bbox=orbit_box)
+    c.paint(circle(cx, cy, r), None, shade=ocean, bbox=(cx - r, cy - r, cx + r, cy + r))
+    # Continents: chains of discs melted together, so the coasts curve like land, not coins.
+    def mass(*discs):
+        return smooth_union(r * 0.05, *(circle(cx + r * dx, cy + r * dy, r * dr) for dx, dy, dr in discs))
+    land = union(
+        mass((-0.55, -0.42, 0.2), (-0.36, -0.4, 0.16), (-0.45, -0.2, 0.14), (-0.3, -0.14, 0.08),
+             (-0.24, 0.0, 0.05), (-0.2, 0.17, 0.14), (-0.11, 0.33, 0.1), (-0.13, 0.49, 0.06)),
+        mass((0.18, -0.52, 0.1), (0.33, -0.47, 0.08), (0.27, -0.2, 0.17), (0.43, -0.12, 0.13),
+             (0.34, 0.1, 0.14), (0.3, 0.3, 0.08)),
+        mass((0.62, 0.4, 0.06), (0.66, 0.3, 0.04)))
     c.paint(intersect(land, inside), MINT, alpha=0.9, bbox=(cx - r, cy - r, cx + r, cy + r))
     for k in (-0.5, 0.0, 0.5):
         c.paint(intersect(ellipse_ring(cx, cy + k * r, r * math.sqrt(1 - k * k), r * 0.18 * (1 - abs(k)) + 1, 2.5),
@@ -352,9 +371,8 @@ def globe_picture(size):
     for rx in (r * 0.35, r * 0.75):
         c.paint(intersect(ellipse_ring(cx, cy, rx, r, 2.5), inside), WHITE, alpha=0.35,
                 bbox=(cx - r, cy - r, cx + r, cy + r))
-    c.paint(ellipse_ring(cx, cy, r * 1.38, r * 0.42, 5), GOLD, alpha=0.9,
-            bbox=(cx - r * 1.5, cy - r * 0.6, cx + r * 1.5, cy + r * 0.6))
-    for px, py, col in ((cx - r * 0.35, cy - r * 0.3, CORAL), (cx + r * 0.38, cy + r * 0.02, GOLD),
+    c.paint(intersect(orbit, lambda x, y: cy - y), GOLD, alpha=0.9, bbox=orbit_box)
+    for px, py, col in ((cx - r * 0.35, cy - r * 0.3, CORAL), (cx + r * 0.32, cy - r * 0.06, GOLD),
                         (cx + r * 0.05, cy - r * 0.7, WHITE)):
         head = circle(px, py - 26, 15)
         tip = triangle((px - 13, py - 20), (px + 13, py - 20), (px, py + 2))
