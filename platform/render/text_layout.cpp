@@ -28,14 +28,26 @@ bool IsCjk(char32_t cp) {
          (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
-// Katakana, mostly loanwords: a run of them is kept whole, as a word is.
-bool IsKatakana(char32_t cp) { return cp >= 0x30A0 && cp <= 0x30FF; }
+// Katakana (with its long-vowel mark) mostly spells loanwords: a break inside a run splits a
+// word in two.
+bool IsKatakana(char32_t cp) {
+  return (cp >= 0x30A1 && cp <= 0x30FA) || cp == 0x30FC || (cp >= 0x31F0 && cp <= 0x31FF) ||
+         (cp >= 0xFF66 && cp <= 0xFF9D);
+}
 
-// Characters that must not begin a line.
+// Characters that must not begin a line: closing punctuation and the small kana, which
+// belong to the syllable before them.
 bool IsClosing(char32_t cp) {
   static constexpr std::u32string_view kClosing =
-      U"、。，．！？：；」』）〉》】〕ー・…,.!?:;)]}％%";
+      U"、。，．！？：；」』）〉》】〕ー・…,.!?:;)]}％%"
+      U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
   return kClosing.find(cp) != std::u32string_view::npos;
+}
+
+// Characters that must not end a line.
+bool IsOpening(char32_t cp) {
+  static constexpr std::u32string_view kOpening = U"「『（〈《【〔([{";
+  return kOpening.find(cp) != std::u32string_view::npos;
 }
 
 // A virama or joiner ties its cluster to the next one, so a conjunct never splits.
@@ -45,7 +57,7 @@ bool CanBreakBefore(const std::vector<Item>& items, std::size_t i) {
   const char32_t prev = items[i - 1].last, cur = items[i].cp;
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
-  if (TiedToNext(prev)) return false;
+  if (TiedToNext(prev) || IsOpening(prev)) return false;
   if (IsKatakana(prev) && IsKatakana(cur)) return false;
   return (IsCjk(prev) || IsCjk(cur)) && !IsClosing(cur);
 }
@@ -54,8 +66,8 @@ struct Line {
   std::size_t begin, end;  // items [begin, end), trailing spaces included
 };
 
-void BreakGreedy(const std::vector<Item>& items, bool wrap, float boxWidth,
-                 std::vector<Line>& lines) {
+void BreakGreedily(const std::vector<Item>& items, bool wrap, float boxWidth,
+                   std::vector<Line>& lines) {
   const std::size_t n = items.size();
   if (n == 0) {
     lines.push_back({0, 0});
@@ -88,42 +100,51 @@ void BreakGreedy(const std::vector<Item>& items, bool wrap, float boxWidth,
   }
 }
 
-// The widest run of clusters with no break opportunity inside: no narrower width can be
-// filled without splitting a word.
-float WidestUnbreakable(const std::vector<Item>& items) {
-  float run = 0, widest = 0;
+// The widest stretch with no break opportunity (a long word), and the whole width without
+// spaces.
+struct Extent {
+  float widestWord = 0, total = 0;
+};
+
+Extent MeasureWords(const std::vector<Item>& items) {
+  Extent extent;
+  float word = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0 && CanBreakBefore(items, i)) run = 0;
-    if (!IsSpace(items[i].cp)) run += items[i].advance;
-    widest = std::max(widest, run);
+    if (i > 0 && CanBreakBefore(items, i)) word = 0;
+    if (IsSpace(items[i].cp)) continue;
+    word += items[i].advance;
+    extent.total += items[i].advance;
+    extent.widestWord = std::max(extent.widestWord, word);
   }
-  return widest;
+  return extent;
 }
 
-// Lines as the greedy breaker fills them; with `balance`, a paragraph that needs several lines
-// is broken at the narrowest width that still gives it no more lines, so centred copy comes
-// out in lines of about the same length instead of a full line over a lone word.
+// Lines that fill the box greedily. Centred text is then balanced: the same number of lines
+// in the narrowest width that still holds them, so a heading never leaves one word alone on
+// its last line. Balancing never narrows below the widest word, so it splits no word the box
+// itself does not.
 void BreakParagraph(const std::vector<Item>& items, bool wrap, bool balance, float boxWidth,
                     std::vector<Line>& lines) {
-  std::vector<Line> best;
-  BreakGreedy(items, wrap, boxWidth, best);
-  float narrowest = WidestUnbreakable(items), widest = boxWidth;
-  if (wrap && balance && best.size() > 1 && narrowest < widest && std::isfinite(widest)) {
-    std::vector<Line> trial;
-    // Halving to half a pixel: a dozen greedy passes over one paragraph.
-    while (widest - narrowest > 0.5f) {
-      const float width = (narrowest + widest) * 0.5f;
-      trial.clear();
-      BreakGreedy(items, true, width, trial);
-      if (trial.size() <= best.size()) {
-        widest = width;
-        best.swap(trial);
-      } else {
-        narrowest = width;
-      }
-    }
+  const std::size_t first = lines.size();
+  BreakGreedily(items, wrap, boxWidth, lines);
+  const std::size_t count = lines.size() - first;
+  if (!wrap || !balance || count < 2) return;
+  const Extent extent = MeasureWords(items);
+  if (extent.widestWord > boxWidth) return;
+  float narrow = std::max(extent.widestWord, extent.total / static_cast<float>(count));
+  float wide = boxWidth;  // always holds `count` lines
+  std::vector<Line> trial;
+  for (int step = 0; step < 12 && wide - narrow > 0.5f; ++step) {
+    const float mid = (narrow + wide) * 0.5f;
+    trial.clear();
+    BreakGreedily(items, true, mid, trial);
+    if (trial.size() <= count)
+      wide = mid;
+    else
+      narrow = mid;
   }
-  lines.insert(lines.end(), best.begin(), best.end());
+  lines.resize(first);
+  BreakGreedily(items, true, wide, lines);
 }
 
 // The paragraph shaped, grouped into clusters.

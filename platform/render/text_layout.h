@@ -37,10 +37,10 @@ struct TextLayout {
 };
 
 // Lays out UTF-8 text in a box of the given size. Lines break at '\n'; with wrapping also at
-// spaces and between CJK characters (never before closing punctuation, nor inside a run of
-// katakana), and inside a word only when the word alone is wider than the box. Centred text
-// that needs several lines is balanced: as few lines, each about as long as the others.
-// Text that overflows is not clipped.
+// spaces and between CJK characters (never before closing punctuation or a small kana, after
+// an opening bracket, nor inside a run of katakana), and inside a word only when the word
+// alone is wider than the box. Centred text wraps into lines of even length. Text that
+// overflows is not clipped.
 TextLayout LayoutText(FontLibrary& fonts, std::string_view utf8, const TextStyle& style,
                       float boxWidth, float boxHeight);
 

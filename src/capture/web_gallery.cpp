@@ -41,10 +41,15 @@ void WebGallery::Start() {
     if (!self) return;
     if (!r.succeeded()) {
       self->log().Error(r.error().empty() ? "HTTP " + std::to_string(r.responseCode()) : r.error());
+      self->ShowUnavailable();
       return;
     }
     self->ReceiveList(std::string(r.text()));
   });
+}
+
+void WebGallery::ShowUnavailable() {
+  if (slideshow && !slideshowIsOpen) slideshow->sceneObject().SetActive(false);
 }
 
 std::string WebGallery::MediaBase() const {
@@ -58,6 +63,7 @@ bool WebGallery::ReceiveList(const std::string& text) {
   auto items = ParseWebGallery(text, error);
   if (!items || items->empty()) {
     log().Error("[Gallery] " + (items ? std::string("the list is empty") : error));
+    ShowUnavailable();
     return false;
   }
   rawJSON = text;

@@ -44,13 +44,18 @@ class WebGallery : public engine::Component {
   WebGalleryData GetImageInfo() const;
   void HidePrompt();
   void OpenExperience();
-  // Takes the list's text, as the fetch does; false (logged) when it has no items.
+  // Takes the list's text, as the fetch does; false (logged) when it has no items. Without a
+  // list (or with an empty one) the slideshow steps aside for the gallery's own panel, which
+  // says so and offers the way back.
   bool ReceiveList(const std::string& text);
   // The content server's address ending in "/": items name their media relative to it.
   std::string MediaBase() const;
 
   void Start() override;
   static void Describe(engine::TypeBuilder<WebGallery>& t);
+
+ private:
+  void ShowUnavailable();
 };
 
 }  // namespace lumora

@@ -13,6 +13,7 @@
 #include "src/capture/slideshow_media.h"
 #include "src/capture/web_gallery.h"
 #include "src/data/experience_selected_data.h"
+#include "src/framework/locale_manager.h"
 #include "src/framework/managers.h"
 #include "src/tracking/app_tracking.h"
 
@@ -92,11 +93,29 @@ void WebGallerySlideshow::Focus() {
   }
 }
 
+namespace {
+
+// A gallery file names its texts by copy key, so they show in the app's language; a text that
+// is no key shows as it is. CJK copy takes its language's font.
+void ShowGalleryCopy(engine::World& world, engine::Text& label, const std::string& text) {
+  const LocaleManager* locale = LocaleManager::Find(world);
+  std::string localised;
+  if (locale && locale->DataLoaded()) localised = locale->GetLocalisedString(text);
+  if (localised.empty()) {
+    label.text = text;
+    return;
+  }
+  label.text = std::move(localised);
+  if (engine::Ref<engine::Font> font = locale->FontForLocale()) label.style.font = font;
+}
+
+}  // namespace
+
 void WebGallerySlideshow::UpdatePanelInfo() {
   if (!gallery || gallery->empty()) return;
   const WebGalleryData item = gallery->GetImageInfo();
-  if (titleText) titleText->text = item.title;
-  if (descText) descText->text = item.description;
+  if (titleText) ShowGalleryCopy(world(), *titleText, item.title);
+  if (descText) ShowGalleryCopy(world(), *descText, item.description);
   if (Managers::HasInitialised(world())) {
     if (auto* tracking = Managers::Get<AppTracking>(world())) {
       tracking->TrackGalleryItem(item.TrackedUrl(), item.experience, item.LensName(),

@@ -95,6 +95,11 @@ void Globe::StopAnimations() {
 void Globe::FocusOnPin(const engine::Ref<Pin>& pin, bool force) {
   if (!pin) return;
   focusedPin = pin;
+  // Only the selected experience's pin stands on the globe; the others would bristle along
+  // its edge as it turns.
+  for (const engine::Ref<Pin>& other : pinsList) {
+    if (other) other->sceneObject().SetActive(other == pin);
+  }
   const engine::Quaternion previous = transform().rotation();
   transform().SetRotation(engine::Quaternion::Identity());
   const engine::Quaternion target = GetRotationForPinPosition(pin->transform().position());

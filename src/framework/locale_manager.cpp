@@ -53,6 +53,13 @@ void LocaleManager::SetLocaleFromCountryCodeString(std::string_view countryCode)
   }
 }
 
+std::string LocaleManager::CopyLanguageFor(std::string_view countryCode) {
+  for (const auto& [code, value] : kCodes) {
+    if (code == countryCode) return GetLocaleNameString(value);
+  }
+  return GetLocaleNameString(Locales::EN);
+}
+
 void LocaleManager::ChangeLocale(Locales newLocale) {
   if (newLocale == locale_) return;
   locale_ = newLocale;

@@ -44,6 +44,9 @@ class LocaleManager : public engine::Component {
   void SetLocaleFromCountryCodeString(std::string_view countryCode);
   void ChangeLocale(Locales newLocale);
   static std::string GetLocaleNameString(Locales value);
+  // The copy file's language for a host language code (its aliases, such as "jp", too);
+  // English for a code it does not know.
+  static std::string CopyLanguageFor(std::string_view countryCode);
   // The copy of `key` in the current language; empty when the file lacks either.
   std::string GetLocalisedString(std::string_view key) const;
   // The font for CJK languages, or null when the element's own font applies.

@@ -146,6 +146,14 @@ def union(*parts):
     return lambda x, y: min(p(x, y) for p in parts)
 
 
+def smooth_union(k, *parts):
+    """A union whose seams are rounded over about `k` pixels."""
+    def d(x, y):
+        total = sum(math.exp(-p(x, y) / k) for p in parts)
+        return -k * math.log(total) if total > 0 else min(p(x, y) for p in parts)
+    return d
+
+
 def subtract(a, b):
     return lambda x, y: max(a(x, y), -b(x, y))
 
@@ -283,6 +291,19 @@ def shape_panel(w, h, radius):
     return c
 
 
+def spinner_frame(frame, frames=8, size=120):
+    """One picture of the loading spinner: `frames` dots round a circle, the brightest at
+    `frame` and the others fading behind it, so the pictures in turn read as a turning wheel."""
+    c = Canvas(size, size)
+    orbit, dot = size * 0.36, size * 0.075
+    for k in range(frames):
+        angle = math.pi / 2 - 2 * math.pi * k / frames
+        behind = (frame - k) % frames
+        c.paint(circle(size / 2 + orbit * math.cos(angle), size / 2 - orbit * math.sin(angle), dot),
+                WHITE, alpha=1.0 - 0.8 * behind / frames)
+    return c
+
+
 def speech_bubble(w, h):
     c = Canvas(w, h)
     body = rounded_box(w / 2, (h - 28) / 2, w / 2 - 2, (h - 28) / 2 - 2, 40)
@@ -329,9 +350,20 @@ def globe_picture(size):
         return mix((60, 130, 255), (20, 52, 150), (math.hypot(x - cx + r * 0.4, y - cy + r * 0.4)) / (r * 1.9))
     c.paint(circle(cx, cy, r), None, shade=ocean, bbox=(cx - r, cy - r, cx + r, cy + r))
     inside = circle(cx, cy, r - 1)
-    land = union(circle(cx - r * 0.35, cy - r * 0.25, r * 0.28), circle(cx - r * 0.15, cy - r * 0.45, r * 0.2),
-                 circle(cx + r * 0.35, cy + r * 0.05, r * 0.3), circle(cx + r * 0.2, cy + r * 0.4, r * 0.18),
-                 circle(cx - r * 0.45, cy + r * 0.35, r * 0.16))
+    # The orbit's far half goes behind the globe, its near half in front of it.
+    orbit = ellipse_ring(cx, cy, r * 1.38, r * 0.42, 5)
+    orbit_box = (cx - r * 1.5, cy - r * 0.6, cx + r * 1.5, cy + r * 0.6)
+    c.paint(intersect(orbit, lambda x, y: y - cy), GOLD, alpha=0.9, bbox=orbit_box)
+    c.paint(circle(cx, cy, r), None, shade=ocean, bbox=(cx - r, cy - r, cx + r, cy + r))
+    # Continents: chains of discs melted together, so the coasts curve like land, not coins.
+    def mass(*discs):
+        return smooth_union(r * 0.05, *(circle(cx + r * dx, cy + r * dy, r * dr) for dx, dy, dr in discs))
+    land = union(
+        mass((-0.55, -0.42, 0.2), (-0.36, -0.4, 0.16), (-0.45, -0.2, 0.14), (-0.3, -0.14, 0.08),
+             (-0.24, 0.0, 0.05), (-0.2, 0.17, 0.14), (-0.11, 0.33, 0.1), (-0.13, 0.49, 0.06)),
+        mass((0.18, -0.52, 0.1), (0.33, -0.47, 0.08), (0.27, -0.2, 0.17), (0.43, -0.12, 0.13),
+             (0.34, 0.1, 0.14), (0.3, 0.3, 0.08)),
+        mass((0.62, 0.4, 0.06), (0.66, 0.3, 0.04)))
     c.paint(intersect(land, inside), MINT, alpha=0.9, bbox=(cx - r, cy - r, cx + r, cy + r))
     for k in (-0.5, 0.0, 0.5):
         c.paint(intersect(ellipse_ring(cx, cy + k * r, r * math.sqrt(1 - k * k), r * 0.18 * (1 - abs(k)) + 1, 2.5),
@@ -339,9 +371,8 @@ def globe_picture(size):
     for rx in (r * 0.35, r * 0.75):
         c.paint(intersect(ellipse_ring(cx, cy, rx, r, 2.5), inside), WHITE, alpha=0.35,
                 bbox=(cx - r, cy - r, cx + r, cy + r))
-    c.paint(ellipse_ring(cx, cy, r * 1.38, r * 0.42, 5), GOLD, alpha=0.9,
-            bbox=(cx - r * 1.5, cy - r * 0.6, cx + r * 1.5, cy + r * 0.6))
-    for px, py, col in ((cx - r * 0.35, cy - r * 0.3, CORAL), (cx + r * 0.38, cy + r * 0.02, GOLD),
+    c.paint(intersect(orbit, lambda x, y: cy - y), GOLD, alpha=0.9, bbox=orbit_box)
+    for px, py, col in ((cx - r * 0.35, cy - r * 0.3, CORAL), (cx + r * 0.32, cy - r * 0.06, GOLD),
                         (cx + r * 0.05, cy - r * 0.7, WHITE)):
         head = circle(px, py - 26, 15)
         tip = triangle((px - 13, py - 20), (px + 13, py - 20), (px, py + 2))
@@ -420,7 +451,14 @@ PICTURES = {
     "shapes/button-outline.png": lambda: shape_pill(520, 96, outline=3),
     "shapes/toast.png": lambda: shape_panel(620, 150, 40),
     "shapes/popover.png": lambda: shape_panel(620, 760, 48),
+    # Drawn at the size the full-HD canvases show them, so their corners are not stretched.
+    "shapes/panel-wide.png": lambda: shape_panel(900, 520, 64),
+    "shapes/banner.png": lambda: shape_pill(900, 120),
+    "shapes/bar.png": lambda: shape_pill(600, 44),
+    "shapes/tile.png": lambda: shape_panel(180, 110, 30),
+    "shapes/button-wide.png": lambda: shape_pill(440, 120),
     "shapes/speech-bubble.png": lambda: speech_bubble(620, 190),
+    **{f"shapes/spinner-{i}.png": (lambda i=i: spinner_frame(i)) for i in range(8)},
     "backdrops/landing.png": lambda: backdrop(375, 667, 0.4),
     "backdrops/onboarding.png": lambda: backdrop(375, 667, 0.33),
     "pictures/onboarding-globe.png": lambda: globe_picture(480),

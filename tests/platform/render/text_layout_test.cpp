@@ -80,40 +80,67 @@ TEST_F(TextLayoutTest, BreaksBetweenCjkCharactersButNotBeforeClosingPunctuation)
   style.horizontal = HorizontalAlign::Left;
   // "。" does not fit on the first line and may not begin the next, so "日" goes down with it.
   EXPECT_EQ(GlyphsPerLine(Layout("日本語日。本", em * 4.5f, style)), (std::vector<int>{3, 3}));
-  // A katakana word moves down whole: "ダンサー" does not fit after "日本語".
-  EXPECT_EQ(GlyphsPerLine(Layout("日本語ダンサー", em * 4.5f, style)), (std::vector<int>{3, 4}));
+  // A small kana stays with the syllable before it; an opening bracket with what it opens.
+  EXPECT_EQ(GlyphsPerLine(Layout("日本語きっと", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  EXPECT_EQ(GlyphsPerLine(Layout("日本語「本」", em * 4.5f, style)), (std::vector<int>{3, 3}));
   // Korean breaks at its spaces and keeps words whole.
   style.language = "ko";
   const float syllable = Layout("한", 1000, style).width;
   EXPECT_EQ(GlyphsPerLine(Layout("한국어 글자", syllable * 4.5f, style)), (std::vector<int>{3, 2}));
 }
 
-TEST_F(TextLayoutTest, CentredLinesAreBalancedWithoutAddingLines) {
+TEST_F(TextLayoutTest, KeepsARunOfKatakanaWhole) {
   TextStyle style;
   style.pixelSize = 20;
-  style.horizontal = HorizontalAlign::Center;
-  const float letter = Layout("a", 1000, style).width;
+  style.language = "ja";
+  const float em = Layout("日", 1000, style).width;
+  // "ダンス" would straddle the edge: the break comes before it, not inside it.
+  EXPECT_EQ(GlyphsPerLine(Layout("日本のダンス", em * 4.5f, style)), (std::vector<int>{3, 3}));
+  // A run wider than the box still breaks where it must.
+  EXPECT_EQ(GlyphsPerLine(Layout("アフロビーツ", em * 4.5f, style)), (std::vector<int>{4, 2}));
+}
+
+TEST_F(TextLayoutTest, CentredTextWrapsIntoEvenLines) {
+  TextStyle style;
+  style.pixelSize = 20;
+  const float word = Layout("aaaa ", 1000, style).width;
   struct Case {
     const char* text;
-    float boxLetters;
-    std::vector<int> perLine;
+    HorizontalAlign align;
+    float boxInWords;
+    std::vector<int> lines;
   };
-  // Filled greedily, each of these would end on a short last line.
   for (const Case& c : {
-           Case{"aa aa aa a", 7.5f, {4, 3}},                     // not {6, 1}
-           Case{"aaa aaa aaa aaa", 12.5f, {6, 6}},               // not {9, 3}
-           Case{"aaa aaa aaa aaa aaa aaa a", 10.5f, {6, 6, 7}},  // not {9, 9, 1}
-           // A word wider than the box is split as before, and nothing is balanced.
-           Case{"aaaaaa", 2.5f, {2, 2, 2}},
-           Case{"aa aa", 10.0f, {4}},
+           // Greedy fills three words and leaves one alone; centred, the lines even out.
+           Case{"aaaa bbbb cccc dddd", HorizontalAlign::Center, 3.3f, {8, 8}},
+           Case{"aaaa bbbb cccc dddd", HorizontalAlign::Left, 3.3f, {12, 4}},
+           Case{"aaaa bbbb cccc dddd eeee", HorizontalAlign::Center, 4.3f, {12, 8}},
+           Case{"aaaa bbbb", HorizontalAlign::Center, 3.3f, {8}},
        }) {
-    EXPECT_EQ(GlyphsPerLine(Layout(c.text, letter * c.boxLetters, style)), c.perLine) << c.text;
+    style.horizontal = c.align;
+    const TextLayout layout = Layout(c.text, word * c.boxInWords, style);
+    EXPECT_EQ(GlyphsPerLine(layout), c.lines) << c.text << " in " << c.boxInWords << " words";
   }
-  // Paragraphs are balanced one by one; left-aligned text keeps the greedy lines.
+  // A word wider than the box is split where greedy lines split it, centred or not.
+  style.horizontal = HorizontalAlign::Left;
+  const std::vector<int> left = GlyphsPerLine(Layout("aaaaaaaaaaaa bb", word * 2.3f, style));
+  ASSERT_GT(left.size(), 1u);
+  style.horizontal = HorizontalAlign::Center;
+  EXPECT_EQ(GlyphsPerLine(Layout("aaaaaaaaaaaa bb", word * 2.3f, style)), left);
+
+  // Three lines even out too, and paragraphs are balanced one by one.
+  style.horizontal = HorizontalAlign::Center;
+  const float letter = Layout("a", 1000, style).width;
+  EXPECT_EQ(GlyphsPerLine(Layout("aaa aaa aaa aaa aaa aaa a", letter * 10.5f, style)),
+            (std::vector<int>{6, 6, 7}));
   EXPECT_EQ(GlyphsPerLine(Layout("aa aa aa a\nx", letter * 7.5f, style)),
             (std::vector<int>{4, 3, 1}));
-  style.horizontal = HorizontalAlign::Left;
-  EXPECT_EQ(GlyphsPerLine(Layout("aa aa aa a", letter * 7.5f, style)), (std::vector<int>{6, 1}));
+
+  // The balanced lines are still centred in the whole box.
+  style.horizontal = HorizontalAlign::Center;
+  const float box = word * 3.3f;
+  const TextLayout layout = Layout("aaaa bbbb cccc dddd", box, style);
+  EXPECT_NEAR(layout.glyphs.front().x, (box - layout.width) / 2, 1.0f);
 }
 
 TEST_F(TextLayoutTest, NewlinesStartLinesAndEmptyLinesCount) {

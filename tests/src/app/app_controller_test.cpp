@@ -6,9 +6,11 @@
 #include "engine/services/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
 #include "src/app/app_controller.h"
 #include "src/app/native_bridge.h"
 #include "support/fake_catalog.h"
+#include "support/memory_file_system.h"
 #include "support/quit_recorder.h"
 
 namespace lumora {
@@ -130,6 +132,47 @@ TEST_F(AppControllerTest, BackOnTheErrorViewQuitsAfterAPause) {
   EXPECT_EQ(app->quits, 0);
   runner.RunFor(0.1);
   EXPECT_EQ(app->quits, 1);
+}
+
+// The downloaded copy never arrived, so the error view reads the packaged copy file in the
+// language of the start message.
+TEST_F(AppControllerTest, TheErrorViewSpeaksTheStartMessagesLanguageFromThePackagedCopy) {
+  auto files = std::make_shared<testing::MemoryFileSystem>();
+  files->files["/pkg/copy.json"] =
+      R"({"data": {"TITLE": {"en": "Not downloaded", "ja": "ダウンロードできません"},)"
+      R"( "RETRY": {"en": "Try again"}}})";
+  engine::ProvideService<engine::FileSystem>(world, files);
+  auto label = [&](const char* name, const char* authored) {
+    auto& text = world.CreateObject(name).AddComponent<engine::Text>();
+    text.text = authored;
+    return &text;
+  };
+  error->copyFile = "copy.json";
+  error->nativeBridgeData = params;
+  error->titleLabel = label("title", "authored title");
+  error->retryLabel = label("retry", "authored retry");
+  error->backLabel = label("back", "authored back");
+  error->titleKey = "TITLE";
+  error->retryKey = "RETRY";
+  error->backKey = "NO_SUCH_KEY";
+
+  // Through the start-up: the host's alias "jp" is Japanese.
+  catalog->offline = true;
+  Start("jp", "");
+  ASSERT_TRUE(runner.RunUntil([&] { return ErrorShown(); }, 600));
+  EXPECT_EQ(error->titleLabel->text, "ダウンロードできません");
+  EXPECT_EQ(error->retryLabel->text, "authored retry") << "no Japanese for this key";
+  EXPECT_EQ(error->backLabel->text, "authored back") << "no such key";
+
+  // A language the copy does not know reads English; without the file the words stay.
+  params->QueueStartParams()->countryCode = "de";
+  error->Show();
+  EXPECT_EQ(error->titleLabel->text, "Not downloaded");
+  EXPECT_EQ(error->retryLabel->text, "Try again");
+  files->files.clear();
+  error->titleLabel->text = "authored title";
+  error->Show();
+  EXPECT_EQ(error->titleLabel->text, "authored title");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "src/capture/web_gallery.h"
 #include "src/capture/web_gallery_slideshow.h"
 #include "src/framework/data_assets.h"
+#include "src/framework/locale_manager.h"
 #include "src/loading/end_point_data.h"
 #include "support/fake_video.h"
 #include "support/memory_file_system.h"
@@ -175,6 +176,19 @@ TEST_F(WebGalleryTest, TheListIsFetchedPastCachesAndOpensOnItsFirstItem) {
   EXPECT_EQ(slideshow->titleText->text, "T0");
 }
 
+TEST_F(WebGalleryTest, TitlesThatAreCopyKeysShowInTheAppsLanguage) {
+  auto& locale = world.CreateObject("locale", registry).AddComponent<LocaleManager>();
+  locale.SetData(R"({"data":{"T0":{"en":"Sunset","ja":"夕焼け"},"T1":{"en":"Crown"}}})");
+  locale.SetLocaleFromCountryCodeString("ja");
+  Open(3);
+  EXPECT_EQ(slideshow->titleText->text, "夕焼け");
+  // Not in this language, or no key at all: the file's own words.
+  Drag(-600);
+  EXPECT_EQ(slideshow->titleText->text, "T1");
+  Drag(-600);
+  EXPECT_EQ(slideshow->titleText->text, "T2");
+}
+
 TEST_F(WebGalleryTest, ItemsWrapAroundAtBothEnds) {
   Open(10);
   EXPECT_EQ(webGallery->GetPrevImage().title, "T8");  // now on 9, the one before it
@@ -200,6 +214,22 @@ TEST_F(WebGalleryTest, AnEmptyOrBrokenListLeavesTheGalleryEmpty) {
   }
   Drag(-800);  // nothing to move, nothing breaks
   EXPECT_FALSE(slideshow->transitioning);
+  // The slideshow steps aside for the gallery's panel and its way back.
+  EXPECT_FALSE(slideshow->sceneObject().activeSelf());
+}
+
+TEST_F(WebGalleryTest, AListThatCannotBeFetchedLeavesThePanelShowing) {
+  ASSERT_FALSE(web->open.empty());
+  web->Answer(503, "");
+  runner.RunFrame();
+  EXPECT_FALSE(slideshow->sceneObject().activeSelf());
+  EXPECT_TRUE(webGallery->empty());
+}
+
+TEST_F(WebGalleryTest, ABrokenListAfterAGoodOneKeepsTheSlideshow) {
+  Open(3);
+  EXPECT_FALSE(webGallery->ReceiveList("not json"));
+  EXPECT_TRUE(slideshow->sceneObject().activeSelf());
 }
 
 TEST_F(WebGalleryTest, ADragSnapsOnlyPastHalfTheScreen) {

@@ -159,6 +159,13 @@ TEST_F(GlobeTest, PinsAreNumberedInOrderAndReusedForTheSameExperience) {
   EXPECT_EQ(g.pinsList[0]->data.Get(), nigeria);
   EXPECT_EQ(g.pinsList[2]->data.Get(), brazil);
   EXPECT_EQ(g.focusedPin, g.pinsList[2]);
+  // Only the selected experience's pin shows.
+  EXPECT_FALSE(g.pinsList[0]->sceneObject().activeSelf());
+  EXPECT_FALSE(g.pinsList[1]->sceneObject().activeSelf());
+  EXPECT_TRUE(g.pinsList[2]->sceneObject().activeSelf());
+  selection->SetSelected(korea);
+  EXPECT_TRUE(g.pinsList[1]->sceneObject().activeSelf());
+  EXPECT_FALSE(g.pinsList[2]->sceneObject().activeSelf());
   EXPECT_TRUE(g.pinsList[0]->icon);  // the template's own references point into the clone
   EXPECT_EQ(g.pinsList[0]->cameraMain.Get(), camera);
 
