@@ -121,6 +121,10 @@ SceneTemplate* AddModelAssets(World& world, const TypeRegistry& registry, const 
     texture->SetName(image.name);
     texture->filterMode = t.filter;
     texture->wrapMode = t.wrap;
+    if (image.source) {
+      texture->readable = false;
+      texture->SetPixelSource(image.source);
+    }
     Texture* added = parts.Add(std::move(texture), "textures/" + std::to_string(i), error);
     if (!added) return nullptr;
     textures.push_back(added);

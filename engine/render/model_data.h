@@ -21,6 +21,9 @@ struct ModelData {
   struct Image {
     std::string name;
     Bitmap bitmap;
+    // Makes the picture again (from the file's bytes), so its textures need not keep their
+    // pixels once on the GPU; none: they keep them.
+    Texture::PixelSource source;
   };
   struct Texture {
     int image = 0;

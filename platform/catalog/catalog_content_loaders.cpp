@@ -20,6 +20,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "platform/catalog/media_names.h"
+#include "platform/image/file_pixel_source.h"
 #include "platform/image/png_codec.h"
 
 namespace lumora::platform {
@@ -163,12 +164,7 @@ engine::Ref<engine::Object> CatalogContentLoaders::LoadSprite(const CatalogEntry
   // Nothing reads a sprite's pixels on the CPU once they are on the GPU: the texture keeps the
   // file's bytes (a fraction of the picture's size) and decodes them again if it must.
   texture->readable = false;
-  texture->SetPixelSource(
-      [file = std::make_shared<const std::string>(bytes)]() -> std::optional<engine::Bitmap> {
-        PngResult again =
-            DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(file->data()), file->size()));
-        return std::move(again.image);
-      });
+  texture->SetPixelSource(FilePixelSource(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
   // The texture has no key of its own: it is reached through its sprite.
   engine::DataAsset* addedTexture = assets.Add(std::move(texture));
   auto sprite = std::make_unique<engine::Sprite>();

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "platform/image/file_pixel_source.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/model/gltf_accessor.h"
 #include "platform/model/tiny_gltf_config.h"
@@ -84,9 +85,13 @@ tinygltf::FsCallbacks Callbacks(FileContext& cx) {
   return fs;
 }
 
+// The image files' bytes by image index, kept as the pictures' source.
+using ImageFiles = std::vector<std::vector<std::uint8_t>>;
+
 bool LoadImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-               const unsigned char* bytes, int size, void*) {
-  PngResult decoded = DecodeImage(std::span(bytes, static_cast<std::size_t>(std::max(size, 0))));
+               const unsigned char* bytes, int size, void* files) {
+  const std::span file(bytes, static_cast<std::size_t>(std::max(size, 0)));
+  PngResult decoded = DecodeImage(file);
   if (!decoded.image) {
     if (err) *err += "image " + std::to_string(index) + ": " + decoded.error + "\n";
     return false;
@@ -97,6 +102,12 @@ bool LoadImage(tinygltf::Image* image, const int index, std::string* err, std::s
   image->bits = 8;
   image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
   image->image.assign(decoded.image->bytes(), decoded.image->bytes() + decoded.image->byteSize());
+  auto& kept = *static_cast<ImageFiles*>(files);
+  if (index >= 0) {
+    if (kept.size() <= static_cast<std::size_t>(index))
+      kept.resize(static_cast<std::size_t>(index) + 1);
+    kept[static_cast<std::size_t>(index)].assign(file.begin(), file.end());
+  }
   return true;
 }
 
@@ -658,7 +669,8 @@ engine::ModelDecodeResult GltfModelDecoder::Decode(std::span<const std::byte> by
   FileContext cx{&files, {}};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks(Callbacks(cx));
-  loader.SetImageLoader(&LoadImage, nullptr);
+  ImageFiles imageFiles;
+  loader.SetImageLoader(&LoadImage, &imageFiles);
   loader.SetStoreOriginalJSONForExtrasAndExtensions(false);
   tinygltf::Model model;
   std::string error, warning;
@@ -688,6 +700,10 @@ engine::ModelDecodeResult GltfModelDecoder::Decode(std::span<const std::byte> by
   if (!converter.Run(error)) {
     result.error = name + ": " + error;
     return result;
+  }
+  // Images are read in order, each by its own index: the files line up with out.images.
+  for (std::size_t i = 0; i < out.images.size() && i < imageFiles.size(); ++i) {
+    if (!imageFiles[i].empty()) out.images[i].source = FilePixelSource(std::move(imageFiles[i]));
   }
   result.model = std::move(out);
   return result;

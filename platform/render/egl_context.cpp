@@ -115,14 +115,47 @@ EglContext::EglContext(std::unique_ptr<State> state) : state_(std::move(state)) 
 
 EglContext::~EglContext() = default;
 
-bool EglContext::MakeCurrent() {
+bool EglContext::MakeCurrent() const {
+  // A switch costs a flush of the context going; a frame asks several times.
+  if (IsCurrent()) return true;
   return eglMakeCurrent(state_->display, state_->surface, state_->surface, state_->context) ==
          EGL_TRUE;
 }
 
+bool EglContext::IsCurrent() const {
+  return eglGetCurrentContext() == state_->context &&
+         eglGetCurrentSurface(EGL_DRAW) == state_->surface &&
+         eglGetCurrentSurface(EGL_READ) == state_->surface;
+}
+
 std::string EglContext::rendererName() const {
+  const Borrow borrow(*this);
+  if (!borrow.current()) return "";
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name ? name : "";
+}
+
+EglContext::Borrow::Borrow(const EglContext& context)
+    : context_(context),
+      display_(eglGetCurrentDisplay()),
+      draw_(eglGetCurrentSurface(EGL_DRAW)),
+      read_(eglGetCurrentSurface(EGL_READ)),
+      previous_(eglGetCurrentContext()),
+      current_(context.MakeCurrent()) {
+  // A failed switch leaves the other context current: GL calls meant for this one would reach
+  // that one's objects of the same names. With none current they reach nothing.
+  if (!current_)
+    eglMakeCurrent(context.state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+EglContext::Borrow::~Borrow() {
+  if (previous_ == context_.state_->context) return;
+  if (previous_ == EGL_NO_CONTEXT) {
+    // Releasing needs a display; with none current before, this context's own will do.
+    eglMakeCurrent(context_.state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    return;
+  }
+  eglMakeCurrent(display_, draw_, read_, previous_);
 }
 
 }  // namespace lumora::platform

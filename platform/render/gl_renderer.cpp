@@ -143,6 +143,28 @@ GlRenderer::GlRenderer(std::unique_ptr<EglContext> context, WindowSurface window
   });
 }
 
+GlRenderer::~GlRenderer() {
+  // GL names belong to a context: deleted while another renderer's context is current, they
+  // would delete that renderer's objects of the same numbers.
+  if (context_) {
+    const EglContext::Borrow borrow(*context_);
+    ReleaseGpuObjects();
+  } else if (window_.makeCurrent) {
+    window_.makeCurrent();
+    ReleaseGpuObjects();
+  }
+}
+
+void GlRenderer::ReleaseGpuObjects() {
+  targets_.clear();
+  textures_.clear();
+  meshes_.clear();
+  screen_.reset();
+  ui_.reset();
+  effects_.reset();
+  pipeline_.reset();
+}
+
 bool GlRenderer::MakeCurrent() {
   return context_ ? context_->MakeCurrent() : window_.makeCurrent();
 }
@@ -417,9 +439,12 @@ bool GlRenderer::DrawCamera(engine::RenderSystem& scene, Camera& camera) {
 }
 
 void GlRenderer::RenderFrame(engine::RenderSystem& scene) {
-  MakeCurrent();
-  Prune();
   engine::World& world = scene.world();
+  if (!MakeCurrent()) {
+    world.log().Error("the frame is not drawn: the renderer's GL context cannot be made current");
+    return;
+  }
+  Prune();
   if (!fontError_.empty()) {
     world.log().Error("UI texts are not drawn: " + fontError_);
     fontError_.clear();
@@ -460,7 +485,7 @@ void GlRenderer::DrawSkinned(engine::World& world, const engine::SkinnedMeshRend
 }
 
 bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {
-  MakeCurrent();
+  if (!MakeCurrent()) return false;
   Prune();
   return DrawCamera(scene, camera);
 }
@@ -468,21 +493,21 @@ bool GlRenderer::RenderCamera(engine::RenderSystem& scene, Camera& camera) {
 bool GlRenderer::ReadPixels(const engine::RenderTexture& texture, engine::Bitmap& out) {
   auto it = targets_.find(texture.instanceId());
   if (it == targets_.end() || !it->second.drawn || !it->second.texture) return false;
-  MakeCurrent();
+  if (!MakeCurrent()) return false;
   it->second.target->ReadPixels(out);
   return true;
 }
 
 bool GlRenderer::ReadScreen(engine::Bitmap& out) {
   if (!screen_ || !screenDrawn_) return false;
-  MakeCurrent();
+  if (!MakeCurrent()) return false;
   screen_->ReadPixels(out);
   return true;
 }
 
 bool GlRenderer::Blit(const engine::Texture* source, engine::RenderTexture& target,
                       const Material* material) {
-  MakeCurrent();
+  if (!MakeCurrent()) return false;
   Prune();
   TargetEntry* entry = Target(target);
   if (!entry) return false;

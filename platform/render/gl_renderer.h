@@ -40,7 +40,8 @@ class GlRenderer final : public engine::Renderer {
   static std::shared_ptr<GlRenderer> CreateHeadless(std::string* error);
 
   // A window's OpenGL ES 3 context, made and kept alive by the window (longer than the
-  // renderer). The renderer makes it current whenever it works; after each frame it copies the
+  // renderer). The renderer makes it current whenever it works (so `makeCurrent` should be
+  // cheap when it already is, as SDL's is); after each frame it copies the
   // screen into the default framebuffer at `place(screenWidth, screenHeight)` (pixels, origin
   // bottom-left), clearing the rest to black, and has it presented.
   struct WindowSurface {
@@ -52,6 +53,12 @@ class GlRenderer final : public engine::Renderer {
     std::function<void()> present;
   };
   static std::shared_ptr<GlRenderer> CreateForWindow(WindowSurface window, std::string* error);
+
+  // Releases its GL objects in its own context, then leaves current whichever context was
+  // before (none if that was its own): another renderer's objects are never touched.
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
 
   void RenderFrame(engine::RenderSystem& scene) override;
   bool RenderCamera(engine::RenderSystem& scene, engine::Camera& camera) override;
@@ -89,7 +96,10 @@ class GlRenderer final : public engine::Renderer {
              std::unique_ptr<EffectsDrawer> effects, std::string fontError);
   static std::shared_ptr<GlRenderer> Create(std::unique_ptr<EglContext> context,
                                             WindowSurface window, std::string* error);
+  // Every path that reaches GL goes through it first: several renderers (each with its own
+  // context) may be alive, and any of them may have worked last.
   bool MakeCurrent();
+  void ReleaseGpuObjects();
   void Present(const RenderTarget& screen);
   void Prune();
   RenderTarget& ScreenTarget(engine::World& world);

@@ -364,6 +364,9 @@ const GpuTexture* UiDrawer::Resolve(const engine::Ref<engine::Texture>& texture,
     entry.version = texture->version();
     entry.region = pages_.Place(texture->width(), texture->height(), texture->image().bytes(),
                                 AtlasPages::Border::Extrude);
+    // The page holds the pixels now. A drawer made later (a new context) packs it again from
+    // what image() brings back.
+    if (entry.region) texture->ReleaseImage();
   } else if (entry.version != texture->version()) {
     // A texture that changes would leave a dead copy in the atlas each time: it draws from
     // its own texture from now on.

@@ -204,6 +204,14 @@ TEST_F(ModelFixture, TexturesArePngFilesBesideTheModelOrEmbeddedJpegs) {
       dynamic_cast<engine::Material*>(world.assets().Find("models/tex.gltf/materials/0"));
   ASSERT_TRUE(material);
   EXPECT_EQ(material->mainTexture().Get(), jpg1);
+  // Once on the GPU both pictures may go: the image files' bytes bring them back, the same.
+  for (engine::Texture* texture : {png0, jpg1}) {
+    SCOPED_TRACE(texture->name());
+    EXPECT_FALSE(texture->readable);
+    const engine::Bitmap decoded = texture->image();
+    ASSERT_TRUE(texture->ReleaseImage());
+    EXPECT_EQ(texture->image(), decoded);
+  }
 
   gltf.doc["images"][0]["uri"] = "textures/missing.png";
   EXPECT_FALSE(Load(gltf.Bytes(), "tex2.gltf", error));

@@ -279,7 +279,7 @@ TEST_F(GlRendererTest, ATextureThatNeedNotBeReadLetsItsPixelsGoAndANewRendererGe
 
     // A renderer made later (or one whose context was lost) uploads the picture anew.
     engine::AttachRenderer(world, nullptr);
-    renderer_.reset();  // its context goes first, so it leaves none current behind it
+    renderer_.reset();  // its objects go in its own context, which leaves none current
     renderer_ = GlRenderer::CreateHeadless(&error);
     ASSERT_TRUE(renderer_) << error;
     engine::AttachRenderer(world, renderer_);

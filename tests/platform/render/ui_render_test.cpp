@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/asset_database.h"
@@ -326,6 +327,51 @@ TEST_F(UiRenderTest, SpritesAndTextShareOneDrawCallAndChangedTexturesStillShow) 
   texture.SetImage(Bitmap(4, 4, {0, 0, 255, 255}));
   runner.RunFrame();
   EXPECT_EQ(Screen().At(54, 126), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(UiRenderTest, AnAtlasedSpriteLetsItsPixelsGoAndANewRendererPacksThemAgain) {
+  world.Global<engine::Screen>() = {108, 192, 160};
+  engine::Canvas& canvas = AddCanvas("Canvas", 0);
+  Bitmap picture(4, 4, {255, 0, 0, 255});
+  for (int x = 0; x < 4; ++x) picture.At(x, 2) = picture.At(x, 3) = {0, 0, 255, 255};
+  const struct {
+    bool readable;
+    bool released;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readable ? "readable" : "not readable");
+    engine::Sprite& sprite = SpriteOf(picture);
+    engine::Texture& texture = *sprite.texture;
+    texture.readable = c.readable;
+    int remade = 0;
+    texture.SetPixelSource([&] {
+      ++remade;
+      return std::optional<Bitmap>(picture);
+    });
+    auto& image = Add<engine::Image>("Badge", canvas.sceneObject(), {0, 0}, {900, 900});
+    image.sprite = &sprite;
+    auto expectPicture = [&] {
+      const Bitmap screen = Screen();
+      EXPECT_EQ(screen.At(54, 70), (Rgba8{255, 0, 0, 255}));
+      EXPECT_EQ(screen.At(54, 122), (Rgba8{0, 0, 255, 255}));
+    };
+    runner.RunFrame();
+    expectPicture();
+    EXPECT_EQ(texture.imageReleased(), c.released) << "once in the atlas page";
+
+    // A new context has an empty atlas: the sprite is packed again from its source.
+    engine::AttachRenderer(world, nullptr);
+    renderer_.reset();
+    std::string error;
+    renderer_ = GlRenderer::CreateHeadless(&error);
+    ASSERT_TRUE(renderer_) << error;
+    engine::AttachRenderer(world, renderer_);
+    runner.RunFrame();
+    expectPicture();
+    EXPECT_EQ(remade, c.released ? 1 : 0);
+    EXPECT_EQ(texture.imageReleased(), c.released);
+    world.Destroy(image.sceneObject());
+  }
 }
 
 TEST_F(UiRenderTest, WorldSpaceCanvasesDrawInTheSceneBehindNearerGeometry) {
