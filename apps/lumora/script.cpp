@@ -7,6 +7,7 @@
 
 #include "apps/lumora/ar_script_steps.h"
 #include "apps/lumora/desktop_app.h"
+#include "apps/lumora/element_visibility.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/music_timing_source.h"
 #include "engine/catalog/catalog.h"
@@ -72,13 +73,8 @@ constexpr CommandInfo kCommands[] = {
     {"hold-at", 2, 2},
 };
 
-// Shown: active, and no canvas group on it or above it is faded out.
-bool Visible(const engine::SceneObject& object) {
-  for (const engine::SceneObject* o = &object; o; o = o->parent()) {
-    if (auto* group = o->GetComponent<engine::CanvasGroup>(); group && group->alpha < 0.99f)
-      return false;
-  }
-  return true;
+std::string NotVisible(const std::string& name, const std::string& why) {
+  return "'" + name + "' is not visible: " + why;
 }
 
 double WallSeconds() {
@@ -224,9 +220,11 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   }
   if (step.command == "wait-visible") {
     const engine::SceneObject* object = world.FindObject(a[0]);
-    const bool done = object && Visible(*object);
-    if (!done) TimedOut(step, timeout);
-    return done;
+    const std::string why =
+        object ? WhyNotVisible(*object, true) : "no active object is named '" + a[0] + "'";
+    if (why.empty()) return true;
+    if (TimedOut(step, timeout)) failure_ += "; " + (object ? NotVisible(a[0], why) : why);
+    return false;
   }
   if (step.command == "wait-file") {
     // Something outside the module (a test driving a server) says it is ready; wall time,
@@ -373,6 +371,12 @@ bool ScriptRunner::Run(const ScriptStep& step) {
     }
     auto* rect = object->GetComponent<engine::RectTransform>();
     if (!rect) return Fail(step, "'" + a[0] + "' is not a UI element");
+    // An element shrunk to nothing (mid-way through a hide) or not drawn is not there to
+    // touch, even though its centre is still a point on the screen.
+    if (const std::string why = WhyNotVisible(*object, false); !why.empty()) {
+      if (TimedOut(step, kDefaultTimeout)) failure_ += "; " + NotVisible(a[0], why);
+      return false;
+    }
     const engine::Vector3 centre = object->transform().TransformPoint(rect->rect().center());
     // A person waits until the element can be touched: nothing covers it (a fading screen,
     // another panel) and no canvas group makes it non-interactive.

@@ -77,6 +77,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
                         : Vector3{screen.x, screen.y, 0};
     }
     if (!g->rectTransform().ContainsParentPoint(inParent)) continue;
+    // Under a parent scaled to nothing every point maps onto the parent's origin, so the
+    // rectangle test alone would let an element that covers no pixel catch touches anywhere.
+    if (!(g->rectTransform().WorldArea() > 0.0f)) continue;
     Canvas* canvas = g->canvas();
     if (!canvas || !canvas->isActiveAndEnabled() || canvas->renderMode == RenderMode::WorldSpace) {
       continue;

@@ -37,8 +37,13 @@ class SceneRaycaster {
 // poll step, after input (world.Global<EventSystem>()).
 //
 // Hits are raycast-target graphics of enabled screen-space canvases whose rectangle holds the
-// point and over which no canvas group lets raycasts through. The top-most is on the canvas
-// with the highest sorting order, then the one drawn last: later in hierarchy order.
+// point and over which no canvas group lets raycasts through. A rectangle holds its left and
+// lower edges but not its right and upper ones, so a point on the edge between two neighbours
+// hits one of them; an element that covers no area on screen (of zero size, or scaled to
+// nothing itself or through a parent) is never hit. A canvas group's alpha does not change
+// hits: a group that hides its elements stops blocking raycasts with `blocksRaycasts`. The top-most
+// is on the canvas with the highest sorting order, then the one drawn last: later in hierarchy
+// order.
 //
 // Where no UI element is hit, the nearest hit of the scene raycasters (the highest order
 // first) takes the pointer instead, so a touch that starts on the UI never reaches the scene.

@@ -90,6 +90,16 @@ bool RectTransform::ContainsParentPoint(Vector3 inParent) const {
   return rect_.Contains({rotated.x / s.x, rotated.y / s.y});
 }
 
+float RectTransform::WorldArea() const {
+  if (rect_.width <= 0.0f || rect_.height <= 0.0f) return 0.0f;
+  const Transform& t = transform();
+  const Vector3 origin = t.TransformPoint({rect_.x, rect_.y, 0});
+  const Vector3 across = t.TransformPoint({rect_.x + rect_.width, rect_.y, 0}) - origin;
+  const Vector3 up = t.TransformPoint({rect_.x, rect_.y + rect_.height, 0}) - origin;
+  const float area = across.x * up.y - across.y * up.x;
+  return area < 0.0f ? -area : area;  // a mirrored element covers the same area
+}
+
 void RectTransform::Relayout() {
   const Vector2 kept = anchoredPosition();
   reference_ = AnchorReference();

@@ -45,6 +45,10 @@ class RectTransform final : public Component {
   bool ContainsWorldPoint(Vector2 world) const;
   // The same for a point already in the parent's space (raycasts share that between siblings).
   bool ContainsParentPoint(Vector3 inParent) const;
+  // The area the rectangle covers in the world's xy plane (screen pixels on a screen-space
+  // canvas): zero when the rectangle is empty, when it or a parent is scaled to nothing on x
+  // or y, or when it is turned edge-on.
+  float WorldArea() const;
 
   // Re-reads the parent rectangle and places this element and its descendants again; their
   // anchored positions stay. Called by every setter that changes a size.

@@ -174,5 +174,104 @@ TEST_F(UiTest, SliderFollowsPressAndDragAcrossItsRectangle) {
   EXPECT_THAT(changes, ElementsAre(2.0f, 10.0f));  // 2.5 rounds half to even
 }
 
+// A button of 100 x 100 at the middle of a panel, with neighbours that share its right edge
+// (x 550) and its upper edge (y 550). Each case changes the scene, then says what a touch at
+// each point hits; a real touch there must click the button exactly when it is hit.
+struct HitCase {
+  const char* name;
+  void (*change)(SceneObject& panel, SceneObject& button);
+  std::vector<std::pair<Vector2, std::vector<std::string>>> hits;
+};
+
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+
+void Keep(SceneObject&, SceneObject&) {}
+
+class HitTestStates : public UiTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(HitTestStates, HitsOnlyWhatCoversThePointOnScreen) {
+  SceneObject& panel = world.CreateObject("panel", canvasObject);
+  panel.AddComponent<RectTransform>().SetSizeDelta({400, 400});
+  panel.transform().SetPosition({500, 500, 0});
+  Image& button = AddImage("button", {500, 500}, {100, 100}, &panel);
+  AddImage("right", {600, 500}, {100, 100}, &panel);
+  AddImage("upper", {500, 600}, {100, 100}, &panel);
+  int clicks = 0;
+  button.sceneObject().AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  GetParam().change(panel, button.sceneObject());
+  runner.RunFrame();
+
+  for (const auto& [at, expected] : GetParam().hits) {
+    SCOPED_TRACE(::testing::Message() << "at " << at.x << ", " << at.y);
+    EXPECT_EQ(Names(events.RaycastAll(at)), expected);
+    input.TouchDown(1, at);
+    runner.RunFrame();
+    EXPECT_EQ(events.IsPointerOverUI(1), !expected.empty());
+    const int before = clicks;
+    input.TouchUp(1);
+    runner.RunFrames(2);
+    EXPECT_EQ(clicks - before, !expected.empty() && expected.front() == "button" ? 1 : 0);
+  }
+}
+
+using Hits = std::vector<std::string>;
+const Hits kNothing;
+
+INSTANTIATE_TEST_SUITE_P(
+    ElementStates, HitTestStates,
+    ::testing::Values(
+        HitCase{"Shown", Keep, {{{500, 500}, {"button"}}, {{300, 300}, kNothing}}},
+        HitCase{"ScaledToNothing",
+                [](SceneObject&, SceneObject& b) {
+                  b.transform().SetLocalScale({0, 0, 1});
+                },
+                {{{500, 500}, kNothing}}},
+        HitCase{"FlattenedOnOneAxis",
+                [](SceneObject&, SceneObject& b) {
+                  b.transform().SetLocalScale({1, 0, 1});
+                },
+                {{{500, 500}, kNothing}}},
+        // Points under a parent of scale 0 all map onto its origin: nothing in it may be hit,
+        // at its centre or anywhere else.
+        HitCase{"ParentScaledToNothing",
+                [](SceneObject& p, SceneObject&) {
+                  p.transform().SetLocalScale({0, 0, 0});
+                },
+                {{{500, 500}, kNothing}, {{100, 900}, kNothing}, {{600, 500}, kNothing}}},
+        HitCase{"ZeroSize",
+                [](SceneObject&, SceneObject& b) {
+                  b.GetComponent<RectTransform>()->SetSizeDelta({0, 0});
+                },
+                {{{500, 500}, kNothing}}},
+        HitCase{"NegativeSize",
+                [](SceneObject&, SceneObject& b) {
+                  b.GetComponent<RectTransform>()->SetSizeDelta({-20, 50});
+                },
+                {{{500, 500}, kNothing}}},
+        HitCase{"Mirrored",
+                [](SceneObject&, SceneObject& b) {
+                  b.transform().SetLocalScale({-1, 1, 1});
+                },
+                {{{500, 500}, {"button"}}}},
+        HitCase{"Inactive",
+                [](SceneObject&, SceneObject& b) { b.SetActive(false); },
+                {{{500, 500}, kNothing}}},
+        HitCase{"ParentInactive",
+                [](SceneObject& p, SceneObject&) { p.SetActive(false); },
+                {{{500, 500}, kNothing}}},
+        HitCase{"GraphicDisabled",
+                [](SceneObject&, SceneObject& b) { b.GetComponent<Image>()->SetEnabled(false); },
+                {{{500, 500}, kNothing}}},
+        // Left and lower edges are inside, right and upper ones are not: a point on an edge
+        // two buttons share hits exactly one of them.
+        HitCase{"SharedEdges",
+                Keep,
+                {{{550, 500}, {"right"}},
+                 {{500, 550}, {"upper"}},
+                 {{450, 450}, {"button"}},
+                 {{549.99f, 549.99f}, {"button"}},
+                 {{650, 500}, kNothing}}}),
+    [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lumora::engine::testing
