@@ -59,7 +59,7 @@ void ExperienceController2::HandleTouch() {
 void ExperienceController2::OnDestroy() {
   if (activePlacement) world().Destroy(*activePlacement);
   activePlacement = nullptr;
-  ExperienceControllerBase::OnDestroy();
+  GenericExperienceController::OnDestroy();
 }
 
 void ExperienceController2::Describe(engine::TypeBuilder<ExperienceController2>& t) {
