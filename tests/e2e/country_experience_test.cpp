@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run_lumora.h"
+#include "tracking_calls.h"
 
 namespace lumora::testing {
 namespace {
@@ -46,10 +47,10 @@ TEST(CountryExperienceTest, TheUSAFromDownloadToTheLensAndBack) {
                         "wait-state APP_CAROUSEL_STATE 20\n",
                         {"--language", "en", "--content-id", "USAData", "--fixed-dt", "0.1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<TrackingCall> calls = TrackingCallsIn(run.out);
   for (const char* event :
        {"Lens Started", "Challenge Started", "Camera Effect Started", "Camera Effect Unlocked"}) {
-    const std::string call = "\"call\":\"OnTrackingEvent\",\"args\":[\"" + std::string(event);
-    EXPECT_NE(run.out.find(call), std::string::npos) << event;
+    EXPECT_GE(EventsReported(calls, event), 1) << event;
   }
 }
 

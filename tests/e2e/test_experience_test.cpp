@@ -13,19 +13,10 @@
 #include "platform/image/png_codec.h"
 #include "run_lumora.h"
 #include "support/image_stats.h"
+#include "tracking_calls.h"
 
 namespace lumora::testing {
 namespace {
-
-// How many host calls reported the tracking event `event`.
-int Reported(const std::string& out, const std::string& event) {
-  const std::string call = "\"call\":\"OnTrackingEvent\",\"args\":[\"" + event + "\"";
-  int count = 0;
-  for (std::size_t at = out.find(call); at != std::string::npos; at = out.find(call, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(TestExperienceTest, IntroChallengeRewardAndLensWithHeartbeats) {
   // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
@@ -69,12 +60,13 @@ TEST(TestExperienceTest, IntroChallengeRewardAndLensWithHeartbeats) {
                         {"--language", "en", "--content-id", "NigeriaData", "--fixed-dt", "0.1",
                          "--screenshots", shots.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Reported(run.out, "Lens Started"), 1);
-  EXPECT_EQ(Reported(run.out, "Challenge Started"), 1);
-  EXPECT_EQ(Reported(run.out, "Camera Effect Started"), 1);
-  EXPECT_EQ(Reported(run.out, "Camera Effect Unlocked"), 1);
+  const std::vector<TrackingCall> calls = TrackingCallsIn(run.out);
+  EXPECT_EQ(EventsReported(calls, "Lens Started"), 1);
+  EXPECT_EQ(EventsReported(calls, "Challenge Started"), 1);
+  EXPECT_EQ(EventsReported(calls, "Camera Effect Started"), 1);
+  EXPECT_EQ(EventsReported(calls, "Camera Effect Unlocked"), 1);
   // On entering the lens, then 15 and 30 s later.
-  EXPECT_EQ(Reported(run.out, "Camera Effect Hearbeat"), 3);
+  EXPECT_EQ(EventsReported(calls, "Camera Effect Hearbeat"), 3);
 
   // Coarse figures, not pixels: a blank, one-colour or unshaded frame fails, while the layout
   // and the art may move.
