@@ -19,7 +19,6 @@
 #include "src/experience/ar_helper.h"
 #include "src/experience/experience_effect_base.h"
 #include "src/experience/face_controller.h"
-#include "src/experience/face_tracking_adapter.h"
 #include "src/framework/managers.h"
 #include "src/framework/view_manager.h"
 #include "src/loading/transition_screen.h"
@@ -111,14 +110,14 @@ void NigeriaController::OnEffectBaseAvailable(ExperienceEffectBase* arrived) {
   ExperienceControllerBase::OnEffectBaseAvailable(arrived);
   if (!arrived) return;
   if (arrived->Type() == ExperienceType::FaceTracker) {
-    arCamera = arrived->faceAdapter ? arrived->faceAdapter->faceCamera.Get() : nullptr;
+    arCamera = arrived->SceneCamera();
     if (cameraRecordButton && arCamera) cameraRecordButton->SetTargetCamera(arCamera.Get(), false);
     if (shakuReward) shakuReward->SetTargetCanvasCamera(arCamera.Get());
     return;
   }
   if (arrived->Type() != ExperienceType::PlaneTracker) return;
   if (arrived->cameraManager) arrived->cameraManager->SetAutoFocusRequested(true);
-  arCamera = arrived->sessionOrigin ? arrived->sessionOrigin->camera.Get() : nullptr;
+  arCamera = arrived->SceneCamera();
   if (!ARHelper::Of(world()).isARCapable) {
     PlaceBeforeCamera();
     return;
