@@ -32,13 +32,14 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
 }
 
 Canvas::~Canvas() {
-  if (transform().spaceRoot() == this) transform().SetSpaceRoot(nullptr);
+  if (rootsSpace_ && transform().spaceRoot() == this) transform().SetSpaceRoot(nullptr);
 }
 
 void Canvas::Awake() {
   rect_ = GetComponent<RectTransform>();
   if (!rect_) rect_ = &sceneObject().AddComponent<RectTransform>();
   transform().SetSpaceRoot(this);
+  rootsSpace_ = true;
 }
 
 void Canvas::OnEnable() {

@@ -69,6 +69,7 @@ class Canvas final : public Component, public SpaceRoot {
 
  private:
   RectTransform* rect_ = nullptr;
+  bool rootsSpace_ = false;  // the transform asks this canvas about its space
   Vector2 laidOutFor_{-1, -1};
   float scale_ = 1.0f;
 };
