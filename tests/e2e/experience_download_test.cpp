@@ -18,19 +18,13 @@ namespace fs = std::filesystem;
 
 const fs::path kRemote = fs::path(LUMORA_BUILT_CONTENT_DIR) / "remote";
 
-constexpr const char* kToCarousel =
-    "wait-state APP_LANDING_STATE 20\n"
-    "wait-visible EnterButton\n"
-    "tap EnterButton\n"
-    "wait-state APP_OBNOARDING_STATE\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "permission camera allow\n"
-    "permission microphone allow\n"
-    "wait-state APP_CAROUSEL_STATE\n"
-    "wait-text ExperienceTitle Nigeria\n"
-    "wait-visible DownloadButton\n";
+const std::string kToCarousel = std::string("wait-state APP_LANDING_STATE 20\n") +
+                                kThroughTheOnboarding +
+                                "permission camera allow\n"
+                                "permission microphone allow\n"
+                                "wait-state APP_CAROUSEL_STATE\n"
+                                "wait-text ExperienceTitle Nigeria\n"
+                                "wait-visible DownloadButton\n";
 
 // Opened on Nigeria by the host's content id, the carousel comes up on its card. The onboarding
 // never asked for the camera and microphone, so the carousel offers them first.

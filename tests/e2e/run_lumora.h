@@ -25,6 +25,16 @@ std::string WriteTempFile(const std::string& name, const std::string& text);
 // A fresh data folder: a first launch.
 std::string NewDataDir();
 
+// Script steps from the landing page's enter button through the onboarding's three pages, up
+// to the permission dialogs that follow them (which the script then answers).
+inline constexpr const char* kThroughTheOnboarding =
+    "wait-visible EnterButton\n"
+    "tap EnterButton\n"
+    "wait-state APP_OBNOARDING_STATE\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n";
+
 // A headless scripted session on the data folder `data`, with more arguments after it.
 ProcessResult RunSession(const std::string& data, const std::string& script,
                          const std::vector<std::string>& extra = {});

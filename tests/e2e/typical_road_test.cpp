@@ -19,19 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLandingToCarousel =
-    "wait-state APP_LANDING_STATE 60\n"
-    "wait-text Title 世界の文化\n"
-    "wait-visible EnterButton\n"
-    "tap EnterButton\n"
-    "wait-state APP_OBNOARDING_STATE\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "permission camera allow\n"
-    "permission microphone allow\n"
-    "wait-state APP_CAROUSEL_STATE\n"
-    "wait-text ExperienceTitle ナイジェリア\n";
+const std::string kLandingToCarousel = std::string(
+                                           "wait-state APP_LANDING_STATE 60\n"
+                                           "wait-text Title 世界の文化\n") +
+                                       kThroughTheOnboarding +
+                                       "permission camera allow\n"
+                                       "permission microphone allow\n"
+                                       "wait-state APP_CAROUSEL_STATE\n"
+                                       "wait-text ExperienceTitle ナイジェリア\n";
 
 // Waits on the network (the first bundles, the experience's bundle, the lesson's video) have
 // a long timeout: game time runs far ahead of a loaded machine's transfers. The transition
