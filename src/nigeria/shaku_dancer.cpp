@@ -44,7 +44,7 @@ void ShakuDancer::Start() {
   if (!musicTimingSource) return;
   Listen(musicTimingSource->OnMusicEvent(SHAKU_TRACK_EVENT_ID),
          [this](const engine::MusicEvent& e) {
-           if (e.HasTextPayload() && e.GetTextValue() == "sync" && animator) {
+           if (e.HasTextPayload() && e.GetTextValue() == SHAKU_SYNC_TEXT && animator) {
              animator->Play(SHAKU_DANCER_DEFAULT_STATE, 0, 0.0f);
            }
          });

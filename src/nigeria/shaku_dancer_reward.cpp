@@ -62,7 +62,7 @@ void ShakuDancerReward::StopAndReset() {
 }
 
 void ShakuDancerReward::OnMusicEvent(const engine::MusicEvent& event) {
-  if (!event.HasTextPayload() || event.GetTextValue() != "sync") return;
+  if (!event.HasTextPayload() || event.GetTextValue() != SHAKU_SYNC_TEXT) return;
   ReplayDefaultState();
   PickAnimation();
   UpdateAnimation();
