@@ -25,38 +25,31 @@ TEST(TestExperienceTest, IntroChallengeRewardAndLensWithHeartbeats) {
   const std::filesystem::path shots = std::filesystem::path(data) / "shots";
   auto run = RunSession(data,
                         "wait-state APP_CAROUSEL_STATE 20\n"
-                        // A deep link skips the onboarding: the carousel asks for access.
-                        "wait-visible AllowButton\n"
-                        "tap AllowButton\n"
-                        "permission camera allow\n"
-                        "permission microphone allow\n"
-                        "wait-text ExperienceTitle Nigeria\n"
-                        "load-scene Experiences/Test\n"
-                        "wait-object TestExperience 20\n"
-                        "wait-state TEST_INTRO_STATE\n"
-                        "wait-object LessonCanvas\n"
-                        "wait-visible Slide1Card 20\n"
-                        "wait 1\n"
-                        "screenshot slide\n"
-                        "tap LessonSlides\n"
-                        "tap LessonSlides\n"
-                        "tap LessonSlides\n"
-                        "wait-visible ContinueButton 20\n"
-                        "tap ContinueButton\n"
-                        "wait-state TEST_LESSON_STATE\n"
-                        // Standing 1.3 m up, looking 70 degrees down: the floor 1.38 m away.
-                        "camera-pose 0 1.3 0.5 0 70\n"
-                        "wait-visible PlaceButton 20\n"
-                        "wait 2\n"  // the cover's hold after the AR scene comes in
-                        "screenshot placement\n"
-                        "tap PlaceButton\n"
-                        "wait-object Totem\n"
-                        "wait-visible RewardButton\n"
-                        "tap RewardButton\n"
-                        "wait-state TEST_LENS_STATE\n"
-                        "wait-visible RecordButton\n"
-                        "wait 31\n"
-                        "expect-state TEST_LENS_STATE\n",
+                            // A deep link skips the onboarding: the carousel asks for access.
+                            + std::string(kAllowFromTheCarousel) +
+                            "wait-text ExperienceTitle Nigeria\n"
+                            "load-scene Experiences/Test\n"
+                            "wait-object TestExperience 20\n"
+                            "wait-state TEST_INTRO_STATE\n"
+                            "wait-object LessonCanvas\n"
+                            "wait-visible Slide1Card 20\n"
+                            "wait 1\n"
+                            "screenshot slide\n" +
+                            std::string(kThroughTheLessonSlides) +
+                            "wait-state TEST_LESSON_STATE\n"
+                            // Standing 1.3 m up, looking 70 degrees down: the floor 1.38 m away.
+                            "camera-pose 0 1.3 0.5 0 70\n"
+                            "wait-visible PlaceButton 20\n"
+                            "wait 2\n"  // the cover's hold after the AR scene comes in
+                            "screenshot placement\n"
+                            "tap PlaceButton\n"
+                            "wait-object Totem\n"
+                            "wait-visible RewardButton\n"
+                            "tap RewardButton\n"
+                            "wait-state TEST_LENS_STATE\n"
+                            "wait-visible RecordButton\n"
+                            "wait 31\n"
+                            "expect-state TEST_LENS_STATE\n",
                         {"--language", "en", "--content-id", "NigeriaData", "--fixed-dt", "0.1",
                          "--screenshots", shots.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -32,7 +32,7 @@ const std::string kLandingToCarousel = std::string(
 // a long timeout: game time runs far ahead of a loaded machine's transfers. The transition
 // covers the screen while the scene loads; the intro's slides are skipped one by one and its
 // continue button leads into the lesson on the floor.
-constexpr const char* kDownloadStartAndIntro =
+const std::string kDownloadStartAndIntro =
     "tap DownloadButton\n"
     "wait-text DownloadProgressLabel 100% 60\n"
     "wait-visible StartButton 60\n"
@@ -40,13 +40,8 @@ constexpr const char* kDownloadStartAndIntro =
     "wait-state APP_EXPERIENCE_STATE\n"
     "wait-object NigeriaExperience 20\n"
     "wait-state NIGERIA_INTRO_STATE\n"
-    "wait-visible Slide1Card 60\n"
-    "tap LessonSlides\n"
-    "tap LessonSlides\n"
-    "tap LessonSlides\n"
-    "wait-visible ContinueButton 20\n"
-    "tap ContinueButton\n"
-    "wait-state NIGERIA_LESSON_STATE\n";
+    "wait-visible Slide1Card 60\n" +
+    std::string(kThroughTheLessonSlides) + "wait-state NIGERIA_LESSON_STATE\n";
 
 // Standing 1.4 m up and looking 30 degrees down, the floor 2.4 m ahead is found and the tip
 // asks for a finger on it; a finger held there places the dancer. After the tips the tap
