@@ -56,7 +56,6 @@ class RenderSystem {
   // On (the default) every frame's render step draws. Off, frames go undrawn and the screen is
   // drawn only when it is read: a headless run that keeps a few pictures pays for those alone.
   void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
-  bool drawsEveryFrame() const { return drawEveryFrame_; }
 
   void Register(Camera& camera);
   void Unregister(Camera& camera);

@@ -69,7 +69,9 @@ class Canvas final : public Component, public SpaceRoot {
 
  private:
   RectTransform* rect_ = nullptr;
-  bool rootsSpace_ = false;  // the transform asks this canvas about its space
+  // Set on waking: only then does the canvas have an object whose transform asks it about its
+  // space. A canvas that never woke (a type's default instance) has no object to reach.
+  bool rootsSpace_ = false;
   Vector2 laidOutFor_{-1, -1};
   float scale_ = 1.0f;
 };

@@ -42,7 +42,6 @@
 #include "src/loading/scenes_manager.h"
 #include "src/loading/transition_screen.h"
 #include "src/nigeria/nigeria_types.h"
-#include "src/nigeria/shaku_types.h"
 #include "src/tracking/app_tracking.h"
 #include "src/tracking/click_tracker.h"
 #include "src/ui/fade_transition_base.h"
@@ -107,7 +106,6 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   RegisterExperienceTypes(registry);
   RegisterLessonTypes(registry);
   RegisterCaptureTypes(registry);
-  RegisterNigeriaTypes(registry);
 
   registry.Register<LoaderProgress>("LoaderProgress");
   registry.Register<EndPointData>("EndPointData");
@@ -155,7 +153,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
   registry.Register<Loaders>("Loaders");
   RegisterCarouselTypes(registry);
   RegisterGlobeTypes(registry);
-  RegisterShakuTypes(registry);
+  RegisterNigeriaTypes(registry);
 }
 
 }  // namespace lumora

@@ -39,7 +39,7 @@ void ExperienceController2::HandleTouch() {
   const std::vector<engine::ARRaycastHit> hits = effectBase->RaycastARPlanes(touch.position);
   if (hits.empty()) {
     if (activePlacement && ribbonsController) {
-      if (arCamera && !ribbonsController->camera) ribbonsController->camera = arCamera;
+      AimRibbons();
       ribbonsController->StartStroke();
     }
     return;
@@ -50,16 +50,23 @@ void ExperienceController2::HandleTouch() {
     engine::SceneObject& placed = engine::Instantiate(*templateToPlace, &effectBase->sceneObject());
     activePlacement = &placed;
     ribbonsController = placed.GetComponentInChildren<RibbonsController>(true);
-    if (ribbonsController && !ribbonsController->camera) ribbonsController->camera = arCamera;
+    AimRibbons();
   }
   activePlacement->transform().SetPosition(spot.position);
   activePlacement->transform().SetRotation(spot.rotation);
 }
 
+void ExperienceController2::AimRibbons() {
+  // Strokes are drawn before the AR camera unless the ribbons were given a camera of their own.
+  if (ribbonsController && arCamera && !ribbonsController->camera) {
+    ribbonsController->camera = arCamera;
+  }
+}
+
 void ExperienceController2::OnDestroy() {
   if (activePlacement) world().Destroy(*activePlacement);
   activePlacement = nullptr;
-  ExperienceControllerBase::OnDestroy();
+  GenericExperienceController::OnDestroy();
 }
 
 void ExperienceController2::Describe(engine::TypeBuilder<ExperienceController2>& t) {

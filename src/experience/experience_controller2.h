@@ -30,6 +30,7 @@ class ExperienceController2 : public GenericExperienceController {
  private:
   bool IsDrawing() const;
   void HandleTouch();
+  void AimRibbons();
 };
 
 }  // namespace lumora

@@ -161,14 +161,12 @@ void ExperienceControllerBase::StopListeningForEffectBase() {
   listeningForAwake_ = false;
 }
 
-bool ExperienceControllerBase::ManagersReady() const { return Managers::HasInitialised(world()); }
-
 std::string ExperienceControllerBase::LensName() const {
   return experienceItemData ? ScreenName(experienceItemData->appScreen) : std::string();
 }
 
 bool ExperienceControllerBase::CanAccessUserData() const {
-  return experienceItemData && !experienceItemData->address.empty() && ManagersReady();
+  return CanReachExperienceProgress(*this, experienceItemData.Get());
 }
 
 bool ExperienceControllerBase::IsLensUnlocked() const {

@@ -78,7 +78,6 @@ class ExperienceControllerBase : public engine::Component {
   void OnDestroy() override;
 
  private:
-  bool ManagersReady() const;
   std::string LensName() const;
   void StopListeningForEffectBase();
   bool AppInExperience() const;

@@ -32,6 +32,11 @@ void ExperienceEffectBase::Awake() {
 
 void ExperienceEffectBase::OnDestroy() { OnEffectBaseDestroy.Raise(); }
 
+engine::Camera* ExperienceEffectBase::SceneCamera() const {
+  if (faceAdapter) return faceAdapter->faceCamera.Get();
+  return sessionOrigin ? sessionOrigin->camera.Get() : nullptr;
+}
+
 std::vector<engine::ARRaycastHit> ExperienceEffectBase::RaycastARPlanes(
     engine::Vector2 screenPoint) const {
   if (!raycastManager) return {};

@@ -16,6 +16,7 @@ class ARCameraManager;
 class ARPlaneManager;
 class ARRaycastManager;
 class ARSessionOrigin;
+class Camera;
 class SceneTemplate;
 class World;
 }  // namespace lumora::engine
@@ -54,6 +55,9 @@ class ExperienceEffectBase : public engine::Component {
 
   ExperienceType Type() const { return type; }
 
+  // The camera this scene shows the world through: the face camera of a face scene, the
+  // session origin's of a plane scene; null when the scene has none.
+  engine::Camera* SceneCamera() const;
   // Hits on tracked planes, inside their boundary, under a screen point.
   std::vector<engine::ARRaycastHit> RaycastARPlanes(engine::Vector2 screenPoint) const;
   // Shown on every plane the tracker detects from now on; plane scenes only.

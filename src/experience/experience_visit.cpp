@@ -10,8 +10,12 @@
 
 namespace lumora {
 
+bool CanReachExperienceProgress(const engine::Component& from, const ExperienceItemData* item) {
+  return item && !item->address.empty() && Managers::HasInitialised(from.world());
+}
+
 UserData* ExperienceProgress(const engine::Component& from, const ExperienceItemData* item) {
-  if (!item || item->address.empty() || !Managers::HasInitialised(from.world())) return nullptr;
+  if (!CanReachExperienceProgress(from, item)) return nullptr;
   DataManager* data = Managers::Data(from.world());
   return data && data->userData ? &*data->userData : nullptr;
 }
@@ -20,7 +24,7 @@ int ExperienceProgressId(const engine::Component& from, const UserData& progress
                          const ExperienceItemData& item) {
   const int id = progress.GetIdForAddress(item.address);
   if (id == -1) {
-    from.log().Warning("ExperienceControllerBase: no progress slot for \"" + item.address +
+    from.log().Warning("Experience: no progress slot for \"" + item.address +
                        "\"; the visit and lens are not kept");
   }
   return id;

@@ -9,9 +9,11 @@ namespace lumora {
 class ExperienceItemData;
 class UserData;
 
-// The user's progress for the experience `item` describes, as seen by a component of its
-// scene: null when the app's registry is not there (a scene opened on its own) or the item
-// has no address.
+// Whether a component of an experience's scene may reach the user's progress for `item`: the
+// item has an address and the app's registry is there (not a scene opened on its own).
+bool CanReachExperienceProgress(const engine::Component& from, const ExperienceItemData* item);
+
+// The user's progress for the experience `item` describes, or null when it cannot be reached.
 UserData* ExperienceProgress(const engine::Component& from, const ExperienceItemData* item);
 
 // The progress slot of the item's address, or -1, logged, when the content list has none.

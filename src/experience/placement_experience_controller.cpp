@@ -11,7 +11,6 @@
 #include "src/experience/experience_effect_base.h"
 #include "src/experience/experience_unlock_reward_button.h"
 #include "src/experience/experience_video_controller.h"
-#include "src/experience/face_tracking_adapter.h"
 #include "src/experience/insight_continue_button.h"
 #include "src/experience/insight_slide_show.h"
 #include "src/experience/placement_helper.h"
@@ -83,10 +82,9 @@ void PlacementExperienceController::OnEffectBaseAvailable(ExperienceEffectBase* 
   GenericExperienceController::OnEffectBaseAvailable(arrived);
   // Capture films what the AR scene's camera sees: the room's or the face's.
   if (!arrived || !cameraRecordButton) return;
-  engine::Camera* camera = nullptr;
-  if (arrived->faceAdapter) camera = arrived->faceAdapter->faceCamera.Get();
-  if (arrived->sessionOrigin) camera = arrived->sessionOrigin->camera.Get();
-  if (camera) cameraRecordButton->SetTargetCamera(camera, false);
+  if (engine::Camera* camera = arrived->SceneCamera()) {
+    cameraRecordButton->SetTargetCamera(camera, false);
+  }
 }
 
 void PlacementExperienceController::AimMarker() {

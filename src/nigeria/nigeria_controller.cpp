@@ -19,7 +19,6 @@
 #include "src/experience/ar_helper.h"
 #include "src/experience/experience_effect_base.h"
 #include "src/experience/face_controller.h"
-#include "src/experience/face_tracking_adapter.h"
 #include "src/framework/managers.h"
 #include "src/framework/view_manager.h"
 #include "src/loading/transition_screen.h"
@@ -111,20 +110,20 @@ void NigeriaController::OnEffectBaseAvailable(ExperienceEffectBase* arrived) {
   ExperienceControllerBase::OnEffectBaseAvailable(arrived);
   if (!arrived) return;
   if (arrived->Type() == ExperienceType::FaceTracker) {
-    arCamera = arrived->faceAdapter ? arrived->faceAdapter->faceCamera.Get() : nullptr;
+    arCamera = arrived->SceneCamera();
     if (cameraRecordButton && arCamera) cameraRecordButton->SetTargetCamera(arCamera.Get(), false);
     if (shakuReward) shakuReward->SetTargetCanvasCamera(arCamera.Get());
     return;
   }
   if (arrived->Type() != ExperienceType::PlaneTracker) return;
   if (arrived->cameraManager) arrived->cameraManager->SetAutoFocusRequested(true);
-  arCamera = arrived->sessionOrigin ? arrived->sessionOrigin->camera.Get() : nullptr;
+  arCamera = arrived->SceneCamera();
   if (!ARHelper::Of(world()).isARCapable) {
     PlaceBeforeCamera();
     return;
   }
   StopAllRoutines();
-  StartRoutine(RoutineFindSurface());
+  StartRoutine(RoutineTip(TIP_1_COPY, ToastPosition::Middle, 0.0f));
   if (arrived->planeTracker && !listeningForPlanes_) {
     planesToken_ =
         Listen(arrived->planeTracker->planesChanged,
@@ -179,7 +178,7 @@ void NigeriaController::OnPlanesChanged(const engine::ARPlanesChangedArgs& args)
   if (args.added.empty()) return;
   StopListeningForPlanes();
   StopAllRoutines();
-  StartRoutine(RoutineTapToPlace());
+  StartRoutine(RoutineTip(TIP_2_COPY, ToastPosition::Middle, 0.0f));
 }
 
 void NigeriaController::HandleTouch() {
@@ -262,27 +261,17 @@ void NigeriaController::UpdateRotation() {
   content.SetRotation(engine::Quaternion::Euler(0, turned.EulerAngles().y, 0));
 }
 
-engine::Routine NigeriaController::RoutineFindSurface() {
+engine::Routine NigeriaController::RoutineTip(std::string key, ToastPosition position,
+                                              float seconds) {
   ToastUtils::HideToast(world());
   co_await engine::WaitForSeconds(tipDelay);
-  ToastUtils::ShowLocalisedToast(world(), TIP_1_COPY, ToastPosition::Middle, 0.0f, 0.0f);
-}
-
-engine::Routine NigeriaController::RoutineTapToPlace() {
-  ToastUtils::HideToast(world());
-  co_await engine::WaitForSeconds(tipDelay);
-  ToastUtils::ShowLocalisedToast(world(), TIP_2_COPY, ToastPosition::Middle, 0.0f, 0.0f);
+  ToastUtils::ShowLocalisedToast(world(), key, position, seconds, 0.0f);
 }
 
 engine::Routine NigeriaController::RoutineAudioTip() {
-  ToastUtils::HideToast(world());
-  co_await engine::WaitForSeconds(tipDelay);
-  ToastUtils::ShowLocalisedToast(world(), TIP_3_COPY, ToastPosition::Audio, kAudioTipSeconds, 0.0f);
+  co_await RoutineTip(TIP_3_COPY, ToastPosition::Audio, kAudioTipSeconds);
   co_await engine::WaitForSeconds(kAudioTipSeconds);
-  ToastUtils::HideToast(world());
-  co_await engine::WaitForSeconds(tipDelay);
-  ToastUtils::ShowLocalisedToast(world(), START_COPY, ToastPosition::Middle, kStartTipSeconds,
-                                 0.0f);
+  co_await RoutineTip(START_COPY, ToastPosition::Middle, kStartTipSeconds);
   co_await engine::WaitForSeconds(kStartTipSeconds);
   if (shakuStateMachine && shakuStartState) shakuStateMachine->ChangeToState(shakuStartState.Get());
 }

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "src/experience/experience_controller_base.h"
 #include "src/framework/data_assets.h"
+#include "src/ui/toast_position.h"
 
 namespace lumora::engine {
 template <class T>
@@ -109,8 +110,9 @@ class NigeriaController : public ExperienceControllerBase {
   // The camera's and a point's heights in the AR session's own space (real metres, whatever
   // the origin's scale).
   float SessionHeight(engine::Vector3 worldPoint) const;
-  engine::Routine RoutineFindSurface();
-  engine::Routine RoutineTapToPlace();
+  // Hides the tip showing, waits tipDelay and shows the tip `key` for `seconds` (0: until
+  // hidden).
+  engine::Routine RoutineTip(std::string key, ToastPosition position, float seconds);
   engine::Routine RoutineAudioTip();
 
   engine::EventToken planesToken_{};

@@ -6,7 +6,8 @@ class TypeRegistry;
 
 namespace lumora {
 
-// The Nigeria experience's flow, reward and scene helpers that content may name.
+// The Nigeria experience's components that content may name: its flow, the dance challenge,
+// the lens's reward and the scene helpers.
 void RegisterNigeriaTypes(engine::TypeRegistry& registry);
 
 }  // namespace lumora

@@ -7,6 +7,7 @@
 #include "engine/content/type_builder.h"
 #include "engine/math/mathf.h"
 #include "src/nigeria/shaku_challenge.h"
+#include "src/nigeria/shaku_track.h"
 
 namespace lumora {
 

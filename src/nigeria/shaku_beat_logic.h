@@ -19,9 +19,6 @@ namespace lumora {
 
 class ShakuChallenge;
 
-// The event id of the dance music's beat map that every part of the game listens to.
-inline constexpr const char* SHAKU_TRACK_EVENT_ID = "ShakuKoreographyTrack";
-
 // Judges taps against the music's beat clock. Consecutive taps on consecutive beats make a
 // run; a run of `beatsTarget` taps unlocks the next move. A miss, a tap between windows, or
 // (when enabled) a pause of `autoRestoreTime` drops the run.

@@ -130,8 +130,10 @@ void ShakuChallenge::AfterPanelHidden(engine::Routine (ShakuChallenge::*messages
   }
 }
 
-void ShakuChallenge::ShowToast(const std::string& key, float duration) {
-  ToastUtils::ShowLocalisedToast(world(), key, ToastPosition::Middle, duration, 0.0f);
+engine::Routine ShakuChallenge::RoutineMessage(std::string key) {
+  ToastUtils::ShowLocalisedToast(world(), key, ToastPosition::Middle, Seconds(messageDuration),
+                                 0.0f);
+  co_await engine::WaitForSeconds(Pause());
 }
 
 engine::Routine ShakuChallenge::RoutineDelayedStart() {
@@ -150,28 +152,23 @@ engine::Routine ShakuChallenge::RoutineTutorial() {
 
 engine::Routine ShakuChallenge::RoutineUnlock1() {
   co_await engine::WaitForSeconds(Seconds(messageDelay));
-  ShowToast(UNLOCK_1_COPY, Seconds(messageDuration));
-  co_await engine::WaitForSeconds(Pause());
-  ShowToast(NEXT_UNLOCK_1_COPY, Seconds(messageDuration));
-  co_await engine::WaitForSeconds(Pause());
+  co_await RoutineMessage(UNLOCK_1_COPY);
+  co_await RoutineMessage(NEXT_UNLOCK_1_COPY);
   ToastUtils::HideToast(world());
   if (shakuCountdown) shakuCountdown->StartCountDown();
 }
 
 engine::Routine ShakuChallenge::RoutineUnlock2() {
   co_await engine::WaitForSeconds(Seconds(messageDelay));
-  ShowToast(UNLOCK_2_COPY, Seconds(messageDuration));
-  co_await engine::WaitForSeconds(Pause());
+  co_await RoutineMessage(UNLOCK_2_COPY);
   ToastUtils::HideToast(world());
   if (shakuCountdown) shakuCountdown->StartCountDown();
 }
 
 engine::Routine ShakuChallenge::RoutineUnlock3() {
   co_await engine::WaitForSeconds(Seconds(messageDelay));
-  ShowToast(UNLOCK_3_COPY, Seconds(messageDuration));
-  co_await engine::WaitForSeconds(Pause());
-  ShowToast(WELLDONE_COPY, Seconds(messageDuration));
-  co_await engine::WaitForSeconds(Pause());
+  co_await RoutineMessage(UNLOCK_3_COPY);
+  co_await RoutineMessage(WELLDONE_COPY);
   ToastUtils::HideToast(world());
   co_await engine::WaitForSeconds(Seconds(messageDelay));
   // No time limit: the tip stays until the player presses continue.

@@ -89,13 +89,14 @@ class ShakuChallenge : public engine::Component {
   void OnStateChange();
   void ResetChallenge();
   void AfterPanelHidden(engine::Routine (ShakuChallenge::*messages)());
-  void ShowToast(const std::string& key, float duration);
   float Seconds(const engine::Ref<FloatData>& data) const { return data ? data->Value : 0.0f; }
   float Pause() const { return Seconds(messageDuration) + messageBetweenDelay; }
 
   engine::Routine RoutineEnterInit();
   engine::Routine RoutineDelayedStart();
   engine::Routine RoutineTutorial();
+  // One message in the middle for messageDuration, then the pause before the next.
+  engine::Routine RoutineMessage(std::string key);
   engine::Routine RoutineUnlock1();
   engine::Routine RoutineUnlock2();
   engine::Routine RoutineUnlock3();

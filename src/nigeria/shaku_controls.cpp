@@ -10,6 +10,7 @@
 #include "src/nigeria/shaku_beat_logic.h"
 #include "src/nigeria/shaku_challenge.h"
 #include "src/nigeria/shaku_countdown.h"
+#include "src/nigeria/shaku_track.h"
 #include "src/ui/toast.h"
 #include "src/ui/toast_utils.h"
 

@@ -4,9 +4,9 @@
 #include "engine/audio/music_event.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/scene_object.h"
-#include "src/nigeria/shaku_beat_logic.h"
 #include "src/nigeria/shaku_challenge.h"
 #include "src/nigeria/shaku_feedback.h"
+#include "src/nigeria/shaku_track.h"
 
 namespace lumora {
 
@@ -44,8 +44,8 @@ void ShakuDancer::Start() {
   if (!musicTimingSource) return;
   Listen(musicTimingSource->OnMusicEvent(SHAKU_TRACK_EVENT_ID),
          [this](const engine::MusicEvent& e) {
-           if (e.HasTextPayload() && e.GetTextValue() == "sync" && animator) {
-             animator->Play(DEFAULT_STATE, 0, 0.0f);
+           if (e.HasTextPayload() && e.GetTextValue() == SHAKU_SYNC_TEXT && animator) {
+             animator->Play(SHAKU_DANCER_DEFAULT_STATE, 0, 0.0f);
            }
          });
 }
@@ -60,7 +60,7 @@ void ShakuDancer::Select(int selection) {
 
 void ShakuDancer::Restart(float speed) {
   if (!animator) return;
-  animator->Play(DEFAULT_STATE, 0, 0.0f);
+  animator->Play(SHAKU_DANCER_DEFAULT_STATE, 0, 0.0f);
   animator->speed = speed;
 }
 

@@ -24,7 +24,6 @@ class State;
 // tap at the part of the body the move is about.
 class ShakuDancer : public engine::Component {
  public:
-  static constexpr const char* DEFAULT_STATE = "ShakuDancerAnimations";
   static constexpr const char* IDLE_TRIGGER = "Idle";
 
   engine::Ref<ShakuChallenge> shakuChallenge;

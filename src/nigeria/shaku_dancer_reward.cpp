@@ -3,6 +3,7 @@
 #include "engine/audio/music_event.h"
 #include "engine/content/type_builder.h"
 #include "src/nigeria/shaku_reward.h"
+#include "src/nigeria/shaku_track.h"
 
 namespace lumora {
 
@@ -30,7 +31,7 @@ void ShakuDancerReward::Awake() {
 
 void ShakuDancerReward::Start() {
   if (!musicTiming) return;
-  Listen(musicTiming->OnMusicEvent(kTrackId),
+  Listen(musicTiming->OnMusicEvent(SHAKU_TRACK_EVENT_ID),
          [this](const engine::MusicEvent& event) { OnMusicEvent(event); });
 }
 
@@ -61,7 +62,7 @@ void ShakuDancerReward::StopAndReset() {
 }
 
 void ShakuDancerReward::OnMusicEvent(const engine::MusicEvent& event) {
-  if (!event.HasTextPayload() || event.GetTextValue() != "sync") return;
+  if (!event.HasTextPayload() || event.GetTextValue() != SHAKU_SYNC_TEXT) return;
   ReplayDefaultState();
   PickAnimation();
   UpdateAnimation();
@@ -82,7 +83,7 @@ void ShakuDancerReward::PickAnimation() {
 }
 
 void ShakuDancerReward::ReplayDefaultState() {
-  if (animator) animator->Play(kDefaultState, 0, 0.0f);
+  if (animator) animator->Play(SHAKU_DANCER_DEFAULT_STATE, 0, 0.0f);
 }
 
 void ShakuDancerReward::Describe(engine::TypeBuilder<ShakuDancerReward>& t) {

@@ -24,8 +24,6 @@ class ShakuReward;
 // while the user dances.
 class ShakuDancerReward : public engine::Component {
  public:
-  static constexpr const char* kTrackId = "ShakuKoreographyTrack";
-  static constexpr const char* kDefaultState = "ShakuDancerAnimations";
   static constexpr int kDanceCount = 4;
 
   engine::Ref<ShakuReward> shakuReward;

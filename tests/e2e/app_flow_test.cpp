@@ -65,18 +65,12 @@ ProcessResult RunScript(const std::string& data, const std::string& script,
   return RunSession(data, script, extra);
 }
 
-constexpr const char* kToCarouselFirstRun =
-    "wait-state APP_LANDING_STATE\n"
-    "wait-visible EnterButton\n"
-    "tap EnterButton\n"
-    "wait-state APP_OBNOARDING_STATE\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "permission camera allow\n"
-    "permission microphone deny\n"
-    "wait-state APP_CAROUSEL_STATE\n"
-    "expect-call OnTrackingPage carousel\n";
+const std::string kToCarouselFirstRun = std::string("wait-state APP_LANDING_STATE\n") +
+                                        kThroughTheOnboarding +
+                                        "permission camera allow\n"
+                                        "permission microphone deny\n"
+                                        "wait-state APP_CAROUSEL_STATE\n"
+                                        "expect-call OnTrackingPage carousel\n";
 
 TEST(LumoraFlowTest, FirstRunGoesThroughTheOnboardingAndTheSecondSkipsIt) {
   const std::string data = NewDataDir();

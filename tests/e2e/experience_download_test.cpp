@@ -18,30 +18,20 @@ namespace fs = std::filesystem;
 
 const fs::path kRemote = fs::path(LUMORA_BUILT_CONTENT_DIR) / "remote";
 
-constexpr const char* kToCarousel =
-    "wait-state APP_LANDING_STATE 20\n"
-    "wait-visible EnterButton\n"
-    "tap EnterButton\n"
-    "wait-state APP_OBNOARDING_STATE\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "permission camera allow\n"
-    "permission microphone allow\n"
-    "wait-state APP_CAROUSEL_STATE\n"
-    "wait-text ExperienceTitle Nigeria\n"
-    "wait-visible DownloadButton\n";
+const std::string kToCarousel = std::string("wait-state APP_LANDING_STATE 20\n") +
+                                kThroughTheOnboarding +
+                                "permission camera allow\n"
+                                "permission microphone allow\n"
+                                "wait-state APP_CAROUSEL_STATE\n"
+                                "wait-text ExperienceTitle Nigeria\n"
+                                "wait-visible DownloadButton\n";
 
 // Opened on Nigeria by the host's content id, the carousel comes up on its card. The onboarding
 // never asked for the camera and microphone, so the carousel offers them first.
-constexpr const char* kDeepLinked =
-    "wait-state APP_CAROUSEL_STATE 20\n"
-    "wait-visible AllowButton\n"
-    "tap AllowButton\n"
-    "permission camera allow\n"
-    "permission microphone allow\n"
-    "wait-text ExperienceTitle Nigeria\n"
-    "wait-visible DownloadButton\n";
+const std::string kDeepLinked = "wait-state APP_CAROUSEL_STATE 20\n" +
+                                std::string(kAllowFromTheCarousel) +
+                                "wait-text ExperienceTitle Nigeria\n"
+                                "wait-visible DownloadButton\n";
 
 // Download with the bar running up to 100 %, then start: the experience scene comes in while
 // the transition screen still covers the screen, and is there once it has gone.

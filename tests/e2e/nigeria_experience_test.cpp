@@ -10,12 +10,8 @@
 namespace lumora::testing {
 namespace {
 
-constexpr const char* kToTheLesson =
-    "wait-state APP_CAROUSEL_STATE 20\n"
-    "wait-visible AllowButton\n"
-    "tap AllowButton\n"
-    "permission camera allow\n"
-    "permission microphone allow\n"
+const std::string kToTheLesson =
+    "wait-state APP_CAROUSEL_STATE 20\n" + std::string(kAllowFromTheCarousel) +
     "wait-text ExperienceTitle Nigeria\n"
     "wait-visible DownloadButton\n"
     "tap DownloadButton\n"
@@ -23,13 +19,8 @@ constexpr const char* kToTheLesson =
     "tap StartButton\n"
     "wait-object NigeriaExperience 30\n"
     "wait-state NIGERIA_INTRO_STATE 20\n"
-    "wait-visible Slide1Card 20\n"
-    "tap LessonSlides\n"
-    "tap LessonSlides\n"
-    "tap LessonSlides\n"
-    "wait-visible ContinueButton 20\n"
-    "tap ContinueButton\n"
-    "wait-state NIGERIA_LESSON_STATE\n";
+    "wait-visible Slide1Card 20\n" +
+    std::string(kThroughTheLessonSlides) + "wait-state NIGERIA_LESSON_STATE\n";
 
 // The tips after the placement take 8 s; the button shows after the challenge's start delay.
 constexpr const char* kChallengeStarts =

@@ -25,6 +25,32 @@ std::string WriteTempFile(const std::string& name, const std::string& text);
 // A fresh data folder: a first launch.
 std::string NewDataDir();
 
+// Script steps from the landing page's enter button through the onboarding's three pages, up
+// to the permission dialogs that follow them (which the script then answers).
+inline constexpr const char* kThroughTheOnboarding =
+    "wait-visible EnterButton\n"
+    "tap EnterButton\n"
+    "wait-state APP_OBNOARDING_STATE\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n"
+    "tap ContinueButton\n";
+
+// From a carousel that asks for access (the onboarding was skipped): allows it, camera and
+// microphone.
+inline constexpr const char* kAllowFromTheCarousel =
+    "wait-visible AllowButton\n"
+    "tap AllowButton\n"
+    "permission camera allow\n"
+    "permission microphone allow\n";
+
+// From an intro's first slide through its three slides and the continue button into the lesson.
+inline constexpr const char* kThroughTheLessonSlides =
+    "tap LessonSlides\n"
+    "tap LessonSlides\n"
+    "tap LessonSlides\n"
+    "wait-visible ContinueButton 20\n"
+    "tap ContinueButton\n";
+
 // A headless scripted session on the data folder `data`, with more arguments after it.
 ProcessResult RunSession(const std::string& data, const std::string& script,
                          const std::vector<std::string>& extra = {});

@@ -13,19 +13,10 @@
 #include "platform/image/png_codec.h"
 #include "run_lumora.h"
 #include "support/image_stats.h"
+#include "tracking_calls.h"
 
 namespace lumora::testing {
 namespace {
-
-// How many host calls reported the tracking event `event`.
-int Reported(const std::string& out, const std::string& event) {
-  const std::string call = "\"call\":\"OnTrackingEvent\",\"args\":[\"" + event + "\"";
-  int count = 0;
-  for (std::size_t at = out.find(call); at != std::string::npos; at = out.find(call, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(TestExperienceTest, IntroChallengeRewardAndLensWithHeartbeats) {
   // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
@@ -34,47 +25,41 @@ TEST(TestExperienceTest, IntroChallengeRewardAndLensWithHeartbeats) {
   const std::filesystem::path shots = std::filesystem::path(data) / "shots";
   auto run = RunSession(data,
                         "wait-state APP_CAROUSEL_STATE 20\n"
-                        // A deep link skips the onboarding: the carousel asks for access.
-                        "wait-visible AllowButton\n"
-                        "tap AllowButton\n"
-                        "permission camera allow\n"
-                        "permission microphone allow\n"
-                        "wait-text ExperienceTitle Nigeria\n"
-                        "load-scene Experiences/Test\n"
-                        "wait-object TestExperience 20\n"
-                        "wait-state TEST_INTRO_STATE\n"
-                        "wait-object LessonCanvas\n"
-                        "wait-visible Slide1Card 20\n"
-                        "wait 1\n"
-                        "screenshot slide\n"
-                        "tap LessonSlides\n"
-                        "tap LessonSlides\n"
-                        "tap LessonSlides\n"
-                        "wait-visible ContinueButton 20\n"
-                        "tap ContinueButton\n"
-                        "wait-state TEST_LESSON_STATE\n"
-                        // Standing 1.3 m up, looking 70 degrees down: the floor 1.38 m away.
-                        "camera-pose 0 1.3 0.5 0 70\n"
-                        "wait-visible PlaceButton 20\n"
-                        "wait 2\n"  // the cover's hold after the AR scene comes in
-                        "screenshot placement\n"
-                        "tap PlaceButton\n"
-                        "wait-object Totem\n"
-                        "wait-visible RewardButton\n"
-                        "tap RewardButton\n"
-                        "wait-state TEST_LENS_STATE\n"
-                        "wait-visible RecordButton\n"
-                        "wait 31\n"
-                        "expect-state TEST_LENS_STATE\n",
+                            // A deep link skips the onboarding: the carousel asks for access.
+                            + std::string(kAllowFromTheCarousel) +
+                            "wait-text ExperienceTitle Nigeria\n"
+                            "load-scene Experiences/Test\n"
+                            "wait-object TestExperience 20\n"
+                            "wait-state TEST_INTRO_STATE\n"
+                            "wait-object LessonCanvas\n"
+                            "wait-visible Slide1Card 20\n"
+                            "wait 1\n"
+                            "screenshot slide\n" +
+                            std::string(kThroughTheLessonSlides) +
+                            "wait-state TEST_LESSON_STATE\n"
+                            // Standing 1.3 m up, looking 70 degrees down: the floor 1.38 m away.
+                            "camera-pose 0 1.3 0.5 0 70\n"
+                            "wait-visible PlaceButton 20\n"
+                            "wait 2\n"  // the cover's hold after the AR scene comes in
+                            "screenshot placement\n"
+                            "tap PlaceButton\n"
+                            "wait-object Totem\n"
+                            "wait-visible RewardButton\n"
+                            "tap RewardButton\n"
+                            "wait-state TEST_LENS_STATE\n"
+                            "wait-visible RecordButton\n"
+                            "wait 31\n"
+                            "expect-state TEST_LENS_STATE\n",
                         {"--language", "en", "--content-id", "NigeriaData", "--fixed-dt", "0.1",
                          "--screenshots", shots.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Reported(run.out, "Lens Started"), 1);
-  EXPECT_EQ(Reported(run.out, "Challenge Started"), 1);
-  EXPECT_EQ(Reported(run.out, "Camera Effect Started"), 1);
-  EXPECT_EQ(Reported(run.out, "Camera Effect Unlocked"), 1);
+  const std::vector<TrackingCall> calls = TrackingCallsIn(run.out);
+  EXPECT_EQ(EventsReported(calls, "Lens Started"), 1);
+  EXPECT_EQ(EventsReported(calls, "Challenge Started"), 1);
+  EXPECT_EQ(EventsReported(calls, "Camera Effect Started"), 1);
+  EXPECT_EQ(EventsReported(calls, "Camera Effect Unlocked"), 1);
   // On entering the lens, then 15 and 30 s later.
-  EXPECT_EQ(Reported(run.out, "Camera Effect Hearbeat"), 3);
+  EXPECT_EQ(EventsReported(calls, "Camera Effect Hearbeat"), 3);
 
   // Coarse figures, not pixels: a blank, one-colour or unshaded frame fails, while the layout
   // and the art may move.

@@ -111,6 +111,11 @@ std::vector<TrackingCall> TrackingCallsIn(const std::string& out) {
   return calls;
 }
 
+int EventsReported(const std::vector<TrackingCall>& calls, const std::string& id) {
+  return static_cast<int>(std::count_if(
+      calls.begin(), calls.end(), [&id](const TrackingCall& c) { return !c.page && c.id == id; }));
+}
+
 ExpectedReport Page(std::string id, std::vector<std::pair<std::string, std::string>> fields) {
   return {true, std::move(id), std::move(fields)};
 }

@@ -19,6 +19,9 @@ struct TrackingCall {
 // The tracking calls among the host calls a run printed on stdout, in order.
 std::vector<TrackingCall> TrackingCallsIn(const std::string& out);
 
+// How many of `calls` are the event `id`.
+int EventsReported(const std::vector<TrackingCall>& calls, const std::string& id);
+
 // A report as the host should get it. `fields` are the members besides the ones every report
 // carries ("event", the constant partner members, and a page's "page_hostname" and
 // "page_type"): each with its value, or kAnySeconds for a duration. Members not listed must

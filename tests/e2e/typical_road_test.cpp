@@ -19,25 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLandingToCarousel =
-    "wait-state APP_LANDING_STATE 60\n"
-    "wait-text Title 世界の文化\n"
-    "wait-visible EnterButton\n"
-    "tap EnterButton\n"
-    "wait-state APP_OBNOARDING_STATE\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "tap ContinueButton\n"
-    "permission camera allow\n"
-    "permission microphone allow\n"
-    "wait-state APP_CAROUSEL_STATE\n"
-    "wait-text ExperienceTitle ナイジェリア\n";
+const std::string kLandingToCarousel = std::string(
+                                           "wait-state APP_LANDING_STATE 60\n"
+                                           "wait-text Title 世界の文化\n") +
+                                       kThroughTheOnboarding +
+                                       "permission camera allow\n"
+                                       "permission microphone allow\n"
+                                       "wait-state APP_CAROUSEL_STATE\n"
+                                       "wait-text ExperienceTitle ナイジェリア\n";
 
 // Waits on the network (the first bundles, the experience's bundle, the lesson's video) have
 // a long timeout: game time runs far ahead of a loaded machine's transfers. The transition
 // covers the screen while the scene loads; the intro's slides are skipped one by one and its
 // continue button leads into the lesson on the floor.
-constexpr const char* kDownloadStartAndIntro =
+const std::string kDownloadStartAndIntro =
     "tap DownloadButton\n"
     "wait-text DownloadProgressLabel 100% 60\n"
     "wait-visible StartButton 60\n"
@@ -45,13 +40,8 @@ constexpr const char* kDownloadStartAndIntro =
     "wait-state APP_EXPERIENCE_STATE\n"
     "wait-object NigeriaExperience 20\n"
     "wait-state NIGERIA_INTRO_STATE\n"
-    "wait-visible Slide1Card 60\n"
-    "tap LessonSlides\n"
-    "tap LessonSlides\n"
-    "tap LessonSlides\n"
-    "wait-visible ContinueButton 20\n"
-    "tap ContinueButton\n"
-    "wait-state NIGERIA_LESSON_STATE\n";
+    "wait-visible Slide1Card 60\n" +
+    std::string(kThroughTheLessonSlides) + "wait-state NIGERIA_LESSON_STATE\n";
 
 // Standing 1.4 m up and looking 30 degrees down, the floor 2.4 m ahead is found and the tip
 // asks for a finger on it; a finger held there places the dancer. After the tips the tap

@@ -105,6 +105,8 @@ TEST_F(JavaMediaSharingTest, AFailedSaveSaysWhyAndLeavesNothingInTheGallery) {
       {"name of no medium", "", Capture("lumora_1_.png"), "lumora", "a.txt", "photo or"},
       {"store refuses", "refuseInserts", Capture("lumora_1_.png"), "lumora", "a.png", "refused"},
       {"disk fills", "failWritesAfter", Capture("lumora_1_.png"), "lumora", "a.png", "space"},
+      {"store never publishes", "refuseUpdates", Capture("lumora_1_.png"), "lumora", "a.png",
+       "did not publish"},
       {"no activity", "tearDown", Capture("lumora_1_.png"), "lumora", "a.png", "install"},
   };
   for (const Case& c : cases) {
@@ -118,7 +120,7 @@ TEST_F(JavaMediaSharingTest, AFailedSaveSaysWhyAndLeavesNothingInTheGallery) {
     const std::string error = HostMediaSharing(*host_).SaveToGallery(c.source, c.album, c.name);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_TRUE(FilesUnder("media").empty());
-    if (c.setUp == "failWritesAfter") {
+    if (c.setUp == "failWritesAfter" || c.setUp == "refuseUpdates") {
       EXPECT_NE(TakeCalls().find("delete content://media/item/0/a.png"), std::string::npos);
     }
   }

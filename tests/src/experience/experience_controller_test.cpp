@@ -176,7 +176,7 @@ TEST_F(ExperienceControllerTest, AnAddressWithoutASlotTouchesNoProgress) {
   EXPECT_EQ(Count(kUnlocked), 0);
   EXPECT_EQ(Count(kHeartbeat), 1);
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning,
-                               "ExperienceControllerBase: no progress slot for "
+                               "Experience: no progress slot for "
                                "\"NotInTheContentList\"; the visit and lens are not kept"));
 }
 

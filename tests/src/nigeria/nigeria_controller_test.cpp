@@ -118,8 +118,7 @@ TEST(NigeriaPlacement, TheChallengeFollowsTheFingerOnlyUntilItStarts) {
   rig.AddFloor();
   rig.EnterPlaneScene();
   rig.shaku.machine->ChangeToState(rig.shaku[1]);  // init
-  rig.input().TouchDown(0, rig.ScreenCentre());
-  rig.runner.RunFrames(2);
+  rig.HoldAtCentre();
   ASSERT_NE(rig.placed(), nullptr);
   const Vector3 first = rig.placed()->transform().position();
 
@@ -153,8 +152,7 @@ TEST(NigeriaScale, TheOriginScalesAboutTheChallengeSoTheFloorStaysUnderIt) {
   NigeriaRig rig;
   rig.AddFloor();
   rig.EnterPlaneScene();
-  rig.input().TouchDown(0, rig.ScreenCentre());
-  rig.runner.RunFrames(2);
+  rig.HoldAtCentre();
   ASSERT_NE(rig.placed(), nullptr);
   const Vector3 spot = rig.placed()->transform().position();
   rig.Run(3.0);
@@ -180,8 +178,7 @@ TEST(NigeriaFacing, TheChallengeTurnsAboutTheVerticalAwayFromTheCamera) {
   NigeriaRig rig;
   rig.AddFloor();
   rig.EnterPlaneScene();
-  rig.input().TouchDown(0, rig.ScreenCentre());
-  rig.runner.RunFrames(2);
+  rig.HoldAtCentre();
   ASSERT_NE(rig.placed(), nullptr);
   rig.placed()->transform().SetRotation(engine::Quaternion::Euler(20, 0, 10));
   rig.input().TouchUp(0);
@@ -232,8 +229,7 @@ TEST(NigeriaTips, TheTipsFollowTheFloorThePlacementAndTheClock) {
   rig.Run(0.2);
   EXPECT_TRUE(rig.Logged("ShowToast TIP_2"));
 
-  rig.input().TouchDown(0, rig.ScreenCentre());
-  rig.runner.RunFrames(2);
+  rig.HoldAtCentre();
   rig.input().TouchUp(0);
   ASSERT_NE(rig.placed(), nullptr);
   rig.Run(1.1);  // the tip delay
@@ -252,8 +248,7 @@ TEST(NigeriaTips, LeavingThePlaneSceneRemovesTheChallengeAndStopsTheTips) {
   NigeriaRig rig;
   rig.AddFloor();
   rig.EnterPlaneScene();
-  rig.input().TouchDown(0, rig.ScreenCentre());
-  rig.runner.RunFrames(2);
+  rig.HoldAtCentre();
   rig.input().TouchUp(0);
   ASSERT_NE(rig.placed(), nullptr);
   const engine::Ref<engine::SceneObject> challenge(rig.placed());

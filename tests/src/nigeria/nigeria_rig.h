@@ -113,6 +113,13 @@ struct NigeriaRig {
     ar->AddPlane(floor);
   }
 
+  // A finger down at the screen's centre and held past its first frame, which a touch must be
+  // to place the challenge.
+  void HoldAtCentre() {
+    input().TouchDown(0, ScreenCentre());
+    runner.RunFrames(2);
+  }
+
   // Seconds of frames on the fixed 60 Hz clock.
   void Run(double seconds) { runner.RunFrames(static_cast<int>(seconds * 60.0 + 0.5)); }
 

@@ -82,7 +82,7 @@ TEST_F(ShakuDancerTest, TheDancerStandsStillUntilTheGameStartsAndStopsAtTheEnd) 
   machine->ChangeToState(complete);
   EXPECT_EQ(selection->Value, 0);
   EXPECT_EQ(dancerAnimator->speed, 0.0f);
-  EXPECT_TRUE(dancerAnimator->GetCurrentAnimatorStateInfo(0).IsName(ShakuDancer::DEFAULT_STATE));
+  EXPECT_TRUE(dancerAnimator->GetCurrentAnimatorStateInfo(0).IsName(SHAKU_DANCER_DEFAULT_STATE));
 }
 
 TEST_F(ShakuDancerTest, AcceptedTapsDanceTheMoveBeingEarnedAndAMissIdles) {

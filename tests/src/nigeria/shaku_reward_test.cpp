@@ -15,6 +15,7 @@
 #include "src/nigeria/shaku_beat_logic_reward.h"
 #include "src/nigeria/shaku_dancer_reward.h"
 #include "src/nigeria/shaku_music_player.h"
+#include "src/nigeria/shaku_track.h"
 #include "tests/src/nigeria/nigeria_rig.h"
 
 namespace lumora {
@@ -196,7 +197,7 @@ TEST_F(ShakuRewardTest, TheMusicsSyncMarkPicksTheNextDance) {
   other.payload = std::string("pulse");
   engine::MusicEvent sync;
   sync.payload = std::string("sync");
-  auto& track = timing->OnMusicEvent(ShakuDancerReward::kTrackId);
+  auto& track = timing->OnMusicEvent(SHAKU_TRACK_EVENT_ID);
   std::set<int> picks;
   for (int i = 0; i < 40; ++i) {
     left->currentAnimation = -1;

@@ -27,6 +27,7 @@
 #include "src/nigeria/shaku_feedback.h"
 #include "src/nigeria/shaku_move_container.h"
 #include "src/nigeria/shaku_moves.h"
+#include "src/nigeria/shaku_track.h"
 
 namespace lumora::testing {
 
@@ -94,7 +95,7 @@ class ShakuRig : public ::testing::Test {
     for (auto& name : triggers) c.parameters.push_back({name});
     engine::AnimatorLayer layer;
     engine::AnimatorState state;
-    state.name = ShakuDancer::DEFAULT_STATE;
+    state.name = SHAKU_DANCER_DEFAULT_STATE;
     layer.states.push_back(state);
     c.layers.push_back(layer);
     return c;

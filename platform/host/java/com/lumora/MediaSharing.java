@@ -102,7 +102,12 @@ public final class MediaSharing {
     }
     ContentValues done = new ContentValues();
     done.put(MediaStore.MediaColumns.IS_PENDING, 0);
-    resolver.update(item, done, null, null);
+    // An item left pending never shows in the gallery (and the system removes it later), so a
+    // store that does not publish it has not saved the capture.
+    if (resolver.update(item, done, null, null) != 1) {
+      resolver.delete(item, null, null);
+      throw new IOException("the gallery did not publish " + fileName);
+    }
   }
 
   private static void saveAsPublicFile(Activity current, File source, String folder, String album,

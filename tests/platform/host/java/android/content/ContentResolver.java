@@ -12,12 +12,13 @@ import java.util.List;
 /**
  * A desktop stand-in for the media store's side of the content resolver: each inserted item
  * is a file named after its display name in {@link #root}, and every call is recorded. A test
- * can make inserts fail, or writes break after some bytes.
+ * can make inserts fail, writes break after some bytes, or updates change nothing.
  */
 public class ContentResolver {
   public File root;
   public boolean refuseInserts = false;
   public long failWritesAfter = -1;
+  public boolean refuseUpdates = false;
   public final List<String> calls = new ArrayList<>();
   private int next = 0;
 
@@ -44,7 +45,7 @@ public class ContentResolver {
 
   public int update(Uri item, ContentValues values, String where, String[] args) {
     calls.add("update " + item + " " + values);
-    return 1;
+    return refuseUpdates ? 0 : 1;
   }
 
   public int delete(Uri item, String where, String[] args) {

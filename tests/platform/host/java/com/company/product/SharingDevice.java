@@ -38,6 +38,10 @@ public final class SharingDevice {
     activity.resolver.refuseInserts = true;
   }
 
+  public static void refuseUpdates() {
+    activity.resolver.refuseUpdates = true;
+  }
+
   public static void failWritesAfter(String bytes) {
     activity.resolver.failWritesAfter = Long.parseLong(bytes);
   }
