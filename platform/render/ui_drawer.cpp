@@ -1,7 +1,6 @@
 #include "platform/render/ui_drawer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -13,12 +12,13 @@
 #include "engine/render/matrix4x4.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/copy_language.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/text.h"
 #include "platform/render/text_draw.h"
-#include "platform/render/utf8.h"
+#include "platform/render/text_language.h"
 
 namespace lumora::platform {
 namespace {
@@ -62,35 +62,6 @@ engine::Rect FitAspect(engine::Rect r, float pictureWidth, float pictureHeight) 
   }
   const float h = r.width / aspect;
   return {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
-}
-
-bool Contains(const std::string& haystack, std::string_view needle) {
-  return haystack.find(needle) != std::string::npos;
-}
-
-// The language a text is shaped for, which also picks its CJK face: named by its font ("Noto
-// Sans KR", "...-SC"), else read from the script (Hangul: Korean, kana: Japanese, other Han:
-// simplified Chinese, Devanagari: Hindi).
-std::string LanguageFor(const engine::Font* font, const std::string& text) {
-  if (font) {
-    std::string name = font->fontName + " " + font->path;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (Contains(name, "KR") || Contains(name, "KOREAN")) return "ko";
-    if (Contains(name, "TC") || Contains(name, "HANT")) return "zh-Hant";
-    if (Contains(name, "SC") || Contains(name, "CHINESE") || Contains(name, "HANS")) {
-      return "zh-Hans";
-    }
-    if (Contains(name, "JP") || Contains(name, "JAPANESE")) return "ja";
-  }
-  bool han = false, devanagari = false;
-  for (char32_t cp : DecodeUtf8(text)) {
-    if ((cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0x1100 && cp <= 0x11FF)) return "ko";
-    if (cp >= 0x3040 && cp <= 0x30FF) return "ja";
-    han = han || (cp >= 0x4E00 && cp <= 0x9FFF);
-    devanagari = devanagari || (cp >= 0x0900 && cp <= 0x097F);
-  }
-  return han ? "zh-Hans" : devanagari ? "hi" : "en";
 }
 
 // Rich-text tags (<b>, <color=#fff>, <size=20>, ...) are not styled; they are left out so
@@ -421,7 +392,10 @@ const TextLayout& UiDrawer::Layout(engine::Component& owner, const std::string& 
                                    const engine::TextStyle& style, int pixelSize, float boxWidth,
                                    float boxHeight, bool wrap) {
   const engine::Font* font = style.font.Get();
-  const std::string fontKey = font ? font->fontName + "\n" + font->path : std::string();
+  // The copy language is part of the key: a change of language redraws Han-only texts.
+  const std::string& copyLanguage = owner.world().Global<engine::CopyLanguage>().code;
+  const std::string fontKey =
+      (font ? font->fontName + "\n" + font->path : std::string()) + "\n" + copyLanguage;
   CachedText& cached = texts_[owner.instanceId()];
   if (!cached.owner || cached.content != text || cached.font != fontKey ||
       cached.pixelSize != pixelSize || cached.width != boxWidth || cached.height != boxHeight ||
@@ -435,7 +409,7 @@ const TextLayout& UiDrawer::Layout(engine::Component& owner, const std::string& 
     layoutStyle.horizontal = alignment.horizontal;
     layoutStyle.vertical = alignment.vertical;
     layoutStyle.wrap = wrap;
-    layoutStyle.language = LanguageFor(font, content);
+    layoutStyle.language = TextLanguageFor(font, content, copyLanguage);
     layoutStyle.faces = FacesFor(font, layoutStyle.language);
     cached = {&owner,
               text,

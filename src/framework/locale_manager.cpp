@@ -7,6 +7,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/copy_language.h"
 #include "src/framework/managers.h"
 
 namespace lumora {
@@ -64,6 +65,8 @@ void LocaleManager::ChangeLocale(Locales newLocale) {
   if (newLocale == locale_) return;
   locale_ = newLocale;
   localeNameString_ = GetLocaleNameString(newLocale);
+  // Texts that never take a font from here are still drawn in this language's forms.
+  world().Global<engine::CopyLanguage>().code = localeNameString_;
   OnChange.Raise();
 }
 

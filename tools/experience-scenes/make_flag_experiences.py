@@ -160,13 +160,23 @@ def png_width(path):
     return struct.unpack(">I", header[16:20])[0]
 
 
+# The pin is planted where its pole stands and its whole cloth flies to one side, so the pole
+# at the middle of the view leaves the cloth only half the screen. At full size (a 77 cm pole,
+# the USA's cloth reaching 39 cm from it) the cloth ran off a portrait screen's edge whenever
+# the pin stood nearer than 1.2 m (the AR camera's 60 degree view is 0.65 m wide 1 m away):
+# as a tabletop flag it stays on screen down to 0.75 m.
+PIN_SCALE = 0.6
+
+
 def flag_variant(folder, art):
     # The flags are 200 px high and as wide as their proportions ask; at 0.1 scale (1 mm a
-    # pixel) the cloth's inner edge meets the 12 mm pole. The pin is placed facing the user,
-    # and the cloth is turned to show its front, so it flies to the user's right.
+    # pixel, before the pin's own scale) the cloth's inner edge meets the 12 mm pole. The pin
+    # is placed facing the user, and the cloth is turned to show its front, so it flies to the
+    # user's right.
     width = png_width(os.path.join(ROOT, "art", "flag-%s.png" % folder))
     return {"address": "experiences/%s/flag-pin" % folder, "objects": [
-        {"template": "experiences/flag/pin", "name": "FlagPin", "overrides": {
+        {"template": "experiences/flag/pin", "name": "FlagPin",
+         "transform": {"scale": [PIN_SCALE] * 3}, "overrides": {
             "Flag": {"transform": {"position": [-round(0.012 + width / 2000.0, 4), 0.64, 0]},
                      "components": [{"type": "SpriteRenderer", "fields": {
                 "sprite": {"asset": "Images/Flags/" + art}}}]}}}]}

@@ -25,6 +25,7 @@ CORAL = (255, 107, 107)
 MINT = (72, 219, 176)
 WHITE = (255, 255, 255)
 INK = (14, 20, 54)
+SLATE = (46, 58, 110)
 
 
 # ---------------------------------------------------------------- canvas
@@ -261,6 +262,15 @@ def shape_circle():
     return c
 
 
+def shape_scrim_disc():
+    """The top bar's round buttons: a slate glass disc, darker than a bright camera picture so a
+    white icon reads on it and lighter than the app's navy backdrops, with a faint rim."""
+    c = Canvas(128, 128)
+    c.paint(circle(64, 64, 62), SLATE, alpha=0.62)
+    c.paint(ring(64, 64, 60.5, 3), WHITE, alpha=0.25)
+    return c
+
+
 def shape_ring():
     c = Canvas(48, 48)
     c.paint(ring(24, 24, 19, 4), WHITE)
@@ -445,6 +455,7 @@ PICTURES = {
     "icons/microphone.png": icon_microphone,
     "icons/audio.png": icon_audio,
     "shapes/circle.png": shape_circle,
+    "shapes/scrim-disc.png": shape_scrim_disc,
     "shapes/dot-empty.png": shape_ring,
     "shapes/dot-full.png": shape_dot,
     "shapes/button.png": lambda: shape_pill(520, 104),

@@ -4,6 +4,7 @@
 
 #include "engine/core/asset_database.h"
 #include "engine/core/frame_runner.h"
+#include "engine/ui/copy_language.h"
 #include "src/framework/locale_manager.h"
 #include "src/framework/localised_label.h"
 #include "src/framework/localised_text.h"
@@ -93,6 +94,18 @@ TEST_F(LocalisationTest, OnChangeOnlyWhenTheLanguageActuallyChanges) {
   locale->SetLocaleFromCountryCodeString("ja");
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(LocaleManager::GetLocaleNameString(static_cast<Locales>(42)), "en");
+}
+
+// The renderer draws Han-only texts no LocalisedText touches (carousel titles, toasts) in the
+// forms of the language the world records.
+TEST_F(LocalisationTest, TheWorldKnowsTheCopyLanguage) {
+  auto code = [&] { return world.Global<engine::CopyLanguage>().code; };
+  locale->ChangeLocale(Locales::JP);
+  EXPECT_EQ(code(), "ja");
+  locale->SetLocaleFromCountryCodeString("kr");
+  EXPECT_EQ(code(), "ko");
+  locale->ChangeLocale(Locales::EN);
+  EXPECT_EQ(code(), "en");
 }
 
 TEST_F(LocalisationTest, LookupHasNoFallbackAndReportsUnloadedCopy) {
