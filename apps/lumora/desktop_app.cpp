@@ -289,4 +289,10 @@ void DesktopApp::SendStartMessage() {
 
 void DesktopApp::Frame() { runner_.RunFrame(); }
 
+void DesktopApp::SetNetworkOnline(bool online) {
+  engine::ProvideService<engine::Reachability>(
+      world(), std::make_shared<engine::ScriptedReachability>(online));
+  web_->SetOffline(!online);
+}
+
 }  // namespace lumora::desktop
