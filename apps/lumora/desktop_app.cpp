@@ -31,6 +31,7 @@
 #include "engine/services/photo_writer.h"
 #include "engine/services/recorded_screen_sleep.h"
 #include "engine/services/service_pumps.h"
+#include "engine/ui/screen.h"
 #include "platform/ar/simulated_ar.h"
 #include "platform/audio/sndfile_audio_decoder.h"
 #include "platform/capture/desktop_media_sharing.h"
@@ -91,6 +92,7 @@ DesktopApp::~DesktopApp() = default;
 
 bool DesktopApp::Start(std::string& error) {
   engine::World& w = world();
+  w.Global<engine::Screen>() = options_.screen;
   // Logs go to stderr whatever else listens to them (a scripted session does).
   w.log().AddSink([level = options_.logLevel](const engine::LogEntry& e) {
     if (e.level < level) return;
@@ -288,5 +290,11 @@ void DesktopApp::SendStartMessage() {
 }
 
 void DesktopApp::Frame() { runner_.RunFrame(); }
+
+void DesktopApp::SetNetworkOnline(bool online) {
+  engine::ProvideService<engine::Reachability>(
+      world(), std::make_shared<engine::ScriptedReachability>(online));
+  web_->SetOffline(!online);
+}
 
 }  // namespace lumora::desktop

@@ -62,6 +62,9 @@ class DesktopApp final : public engine::Application {
   // The simulated face in front of the front camera (after Start).
   platform::SimulatedFaceTracking& face() { return *face_; }
   const Options& options() const { return options_; }
+  // The device's connection as a scripted session sets it (after Start): the reachability the
+  // module asks, and every web request, file URLs included.
+  void SetNetworkOnline(bool online);
 
  private:
   void SendStartMessage();

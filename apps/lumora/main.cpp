@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   // The window goes first and last: the app's renderer draws into its context.
   std::unique_ptr<Simulator> simulator;
   if (!options.headless) {
-    simulator = Simulator::Open(&error);
+    simulator = Simulator::Open(options.screen, &error);
     if (!simulator) {
       std::fprintf(stderr, "lumora: no simulator window (%s); running without one\n",
                    error.c_str());

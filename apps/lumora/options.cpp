@@ -15,6 +15,27 @@ bool ParseNumber(const std::string& text, double& out) {
   return !text.empty() && end && *end == '\0';
 }
 
+// "WIDTHxHEIGHT" in whole pixels, each 1 to kLargestSide.
+bool ParseScreenSize(const std::string& text, engine::Screen& screen) {
+  constexpr long kLargestSide = 16384;  // what a GPU's render targets take at most
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const std::string sides[] = {text.substr(0, x), text.substr(x + 1)};
+  long values[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& side = sides[i];
+    if (side.empty() || side.size() > 5 ||
+        side.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    values[i] = std::strtol(side.c_str(), nullptr, 10);
+    if (values[i] < 1 || values[i] > kLargestSide) return false;
+  }
+  screen.width = static_cast<int>(values[0]);
+  screen.height = static_cast<int>(values[1]);
+  return true;
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -39,6 +60,8 @@ module's bridge. Logs go to stderr.
   --settings FILE      deployment settings that override authored values (a JSON object,
                        see docs/settings-file.md)
   --screenshots DIR    where scripted screenshots go
+  --screen WxH         the phone's screen size in pixels, such as 1080x2340 (default 1080x1920);
+                       headless it is what screenshots show, in a window its shape
   --pictures-dir DIR   the gallery's pictures folder (captures are saved to DIR/lumora);
                        default: the XDG pictures folder
   --help               this text
@@ -93,6 +116,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (flag == "--seconds") options.seconds = number;
       if (flag == "--fixed-dt") options.fixedDt = number;
       if (flag == "--frames") options.frames = static_cast<long long>(number);
+    } else if (flag == "--screen") {
+      if (!value(v)) return false;
+      if (!ParseScreenSize(v, options.screen)) {
+        error = "--screen needs WIDTHxHEIGHT in pixels from 1 to 16384, such as 1080x2340, not '" +
+                v + "'";
+        return false;
+      }
     } else if (flag == "--log-level") {
       if (!value(v)) return false;
       if (v == "info") {

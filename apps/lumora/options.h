@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/ui/screen.h"
 
 namespace lumora::desktop {
 
@@ -24,6 +25,7 @@ struct Options {
   std::filesystem::path screenshots;
   std::filesystem::path picturesDir;  // the gallery's pictures folder; empty: the user's
   int hostOutput = 1;                 // the file descriptor the host calls are printed on (stdout)
+  engine::Screen screen;              // the screen size the engine lays out and draws on
   bool help = false;
 };
 

@@ -15,7 +15,6 @@
 #include "engine/core/asset_database.h"
 #include "engine/core/services.h"
 #include "engine/input/input.h"
-#include "engine/network/reachability.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/text/number_format.h"
@@ -249,9 +248,7 @@ bool ScriptRunner::Run(const ScriptStep& step) {
   }
   if (step.command == "network") {
     if (a[0] != "online" && a[0] != "offline") return Fail(step, "needs online or offline");
-    // The device's reachability as the module sees it; transfers themselves are not cut.
-    engine::ProvideService<engine::Reachability>(
-        world, std::make_shared<engine::ScriptedReachability>(a[0] == "online"));
+    app_.SetNetworkOnline(a[0] == "online");
     return true;
   }
   if (step.command == "expect-state")

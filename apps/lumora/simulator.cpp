@@ -84,12 +84,11 @@ void PoseFace(platform::SimulatedFaceTracking& face, const SDL_Event& event) {
 
 }  // namespace
 
-std::unique_ptr<Simulator> Simulator::Open(std::string* error) {
+std::unique_ptr<Simulator> Simulator::Open(const engine::Screen& screen, std::string* error) {
   if (!HasDisplay()) {
     if (error) *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
-  const engine::Screen screen;  // the window's shape is the phone's default screen
   std::unique_ptr<Simulator> simulator(new Simulator());
   simulator->window_ = platform::SdlWindow::Open(kTitle, screen.width, screen.height, error);
   if (!simulator->window_) return nullptr;

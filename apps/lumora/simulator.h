@@ -7,8 +7,9 @@
 #include "platform/window/window_input.h"
 
 namespace lumora::engine {
+struct Screen;
 class World;
-}
+}  // namespace lumora::engine
 namespace lumora::platform {
 class GlRenderer;
 class SdlAudioOutput;
@@ -25,7 +26,8 @@ class DesktopApp;
 class Simulator {
  public:
   // Null with the reason when there is no display or the window cannot be opened.
-  static std::unique_ptr<Simulator> Open(std::string* error);
+  // The window takes the shape of `screen`, the size the app lays out on.
+  static std::unique_ptr<Simulator> Open(const engine::Screen& screen, std::string* error);
   ~Simulator();
 
   const std::shared_ptr<platform::GlRenderer>& renderer() const { return renderer_; }

@@ -23,6 +23,7 @@ struct CurlWebRequests::Transfer {
   std::uint64_t maxBody = 0;
   std::uint64_t bodyBytes = 0;
   bool overLimit = false;
+  std::string openError;   // why it failed before it began
   std::string writeError;  // the body file could not be written
   int fd = -1;             // the body file, when there is one
   std::filesystem::path bodyFile;
@@ -35,6 +36,8 @@ struct CurlWebRequests::Transfer {
 };
 
 namespace {
+
+constexpr const char* kOffline = "the network is offline";
 
 void GlobalInit() {
   static std::once_flag once;
@@ -123,13 +126,18 @@ std::shared_ptr<engine::WebRequest> CurlWebRequests::Get(std::string url, Reques
   const Limits& limits = options_.limits;
   transfer->maxBody = options.maxBodyBytes ? options.maxBodyBytes : limits.maxBodyBytes;
   transfer->windowStart = TransferClock::now();
+  if (offline_) {
+    // Reported like any other failure to fetch: in the next poll.
+    transfer->openError = kOffline;
+    opening_.push_back(std::move(transfer));
+    return request;
+  }
   if (!options.bodyFile.empty()) {
     transfer->bodyFile = std::move(options.bodyFile);
     transfer->fd =
         ::open(transfer->bodyFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (transfer->fd < 0) {
-      // Reported like any other failure to fetch: in the next poll.
-      transfer->writeError =
+      transfer->openError =
           "cannot create " + transfer->bodyFile.string() + ": " + std::strerror(errno);
       transfer->bodyFile.clear();
       opening_.push_back(std::move(transfer));
@@ -174,8 +182,6 @@ std::shared_ptr<engine::WebRequest> CurlWebRequests::Get(std::string url, Reques
 void CurlWebRequests::Poll() {
   auto* multi = static_cast<CURLM*>(multi_);
   if (transfers_.empty() && opening_.empty()) return;
-  int running = 0;
-  if (!transfers_.empty()) curl_multi_perform(multi, &running);
 
   // Finish after the bookkeeping: a completion handler may start new requests.
   struct Ended {
@@ -185,10 +191,16 @@ void CurlWebRequests::Poll() {
   };
   std::vector<Ended> ended;
   for (auto& t : opening_) {
-    std::string error = std::move(t->writeError);
+    std::string error = std::move(t->openError);
     ended.push_back({std::move(t), true, std::move(error)});
   }
   opening_.clear();
+  if (offline_) {
+    for (auto& [easy, t] : transfers_) ended.push_back({std::move(t), true, kOffline});
+    transfers_.clear();
+  }
+  int running = 0;
+  if (!transfers_.empty()) curl_multi_perform(multi, &running);
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
     if (message->msg != CURLMSG_DONE) continue;

@@ -62,6 +62,11 @@ class CurlWebRequests final : public engine::WebRequests {
   std::shared_ptr<engine::WebRequest> Get(std::string url) override;
   std::shared_ptr<engine::WebRequest> Get(std::string url, RequestOptions options);
   const Limits& limits() const { return options_.limits; }
+  // The desktop's stand-in for a phone losing its connection, whatever the URL's scheme (a
+  // file URL stands for a server too): while offline every new request fails in the next
+  // poll, and going offline cuts the transfers that run, as a dropped link does.
+  void SetOffline(bool offline) { offline_ = offline; }
+  bool offline() const { return offline_; }
   void Poll() override;
   std::size_t activeCount() const override { return transfers_.size() + opening_.size(); }
 
@@ -76,6 +81,7 @@ class CurlWebRequests final : public engine::WebRequests {
   void Finish(Transfer& transfer, bool networkError, std::string error);
 
   Options options_;
+  bool offline_ = false;
   void* multi_;                                                     // CURLM
   std::unordered_map<void*, std::unique_ptr<Transfer>> transfers_;  // by CURL easy handle
   std::vector<std::unique_ptr<Transfer>> opening_;  // failed before they began; end next poll

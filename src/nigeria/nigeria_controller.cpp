@@ -30,6 +30,9 @@ namespace lumora {
 namespace {
 constexpr float kAudioTipSeconds = 3.0f;
 constexpr float kStartTipSeconds = 3.0f;
+// The smallest apparent size the content is shown at: content authored with `scaleMin` 0 (or
+// a negative term) would otherwise ask for an infinite or mirrored session origin scale.
+constexpr float kSmallestApparentSize = 0.01f;
 }  // namespace
 
 // ---- rules
@@ -39,8 +42,9 @@ bool NigeriaController::PhasePlaces(engine::TouchPhase phase) {
 }
 
 float NigeriaController::TargetScale(float cameraHeight) const {
-  const float h = std::clamp(cameraHeight, 0.0f, scaleMax);
-  return 1.0f / (h * scaleCorrection + scaleMin);
+  const float h = std::clamp(cameraHeight, 0.0f, std::max(scaleMax, 0.0f));
+  // The floor first, so a NaN from the content also ends at the floor.
+  return 1.0f / std::max(kSmallestApparentSize, h * scaleCorrection + scaleMin);
 }
 
 float NigeriaController::FacingYaw(engine::Vector3 camera, engine::Vector3 content) {

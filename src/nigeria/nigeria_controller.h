@@ -69,7 +69,8 @@ class NigeriaController : public ExperienceControllerBase {
   // the screen after its first frame (a touch that ended or was cancelled never places).
   static bool PhasePlaces(engine::TouchPhase phase);
   // The session origin scale that shows the content at its apparent size for a camera
-  // `cameraHeight` metres above it.
+  // `cameraHeight` metres above it; always finite and positive (the apparent size never goes
+  // below a hundredth of the authored size, whatever the content sets).
   float TargetScale(float cameraHeight) const;
   // The yaw (degrees about the vertical) of the direction from `camera` to `content`.
   static float FacingYaw(engine::Vector3 camera, engine::Vector3 content);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/image/png_codec.h"
 #include "run_lumora.h"
 
 namespace lumora::testing {
@@ -22,6 +23,34 @@ TEST(LumoraCliTest, HelpAndBadFlags) {
   EXPECT_THAT(bad.err, HasSubstr("unknown option '--frobnicate'"));
   auto badNumber = RunLumora({"--fixed-dt", "0"});
   EXPECT_EQ(badNumber.exitCode, 2);
+}
+
+TEST(LumoraCliTest, TheScreenFlagSizesTheScreenAndRejectsWhatIsNoSize) {
+  for (const char* bad : {"", "720", "720x", "x1280", "0x1280", "720x0", "-720x1280", "720X1280",
+                          "720x1280x3", "7.5x10", "16385x100", "720x99999999999", " 720x1280"}) {
+    auto run = RunLumora({"--headless", "--frames", "1", "--screen", bad});
+    EXPECT_EQ(run.exitCode, 2) << bad;
+    EXPECT_THAT(run.err, HasSubstr("--screen needs WIDTHxHEIGHT")) << bad;
+  }
+  EXPECT_THAT(RunLumora({"--screen"}).err, HasSubstr("--screen needs a value"));
+
+  // Mesa's idle render threads can trip LeakSanitizer's tracer at exit in sanitizer builds.
+  setenv("LP_NUM_THREADS", "0", 1);
+  const std::string base = WriteTempFile("unused", ""), shots = base + ".shots";
+  // The UI is laid out on that screen: a tap lands on the button it shows there.
+  auto run = RunLumora({"--headless", "--language", "en", "--data-dir", base + ".d", "--screen",
+                        "720x1280", "--screenshots", shots, "--script",
+                        WriteTempFile("session.txt",
+                                      "wait-state APP_LANDING_STATE 20\n"
+                                      "wait-visible EnterButton\n"
+                                      "screenshot landing\n"
+                                      "tap EnterButton\n"
+                                      "wait-state APP_OBNOARDING_STATE\n")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto png = platform::ReadPngFile(std::filesystem::path(shots) / "landing.png");
+  ASSERT_TRUE(png.image) << png.error;
+  EXPECT_EQ(png.image->width(), 720);
+  EXPECT_EQ(png.image->height(), 1280);
 }
 
 TEST(LumoraCliTest, ScriptsReportTheFailingLine) {

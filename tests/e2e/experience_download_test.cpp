@@ -121,6 +121,27 @@ TEST(ExperienceDownloadTest, OfflineTheDownloadFailsWithTheOfflinePanelAndATryAg
   ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
+// The built content folder is read through file URLs: offline they fail like a server's would,
+// and back online the same card downloads.
+TEST(ExperienceDownloadTest, OfflineTheLocalContentFolderIsOutOfReachUntilTheNetworkIsBack) {
+  const std::string data = WriteTempFile("unused", "") + ".data";
+  auto run = RunLumora({"--headless", "--language", "en", "--data-dir", data, "--content-id",
+                        "NigeriaData", "--script",
+                        WriteTempFile("session.txt", std::string(kDeepLinked) +
+                                                         "network offline\n"
+                                                         "tap DownloadButton\n"
+                                                         "wait-log \"the network is offline\"\n"
+                                                         "wait-visible OfflineView\n"
+                                                         "wait-visible TryAgainButton\n"
+                                                         "tap OfflineCloseButton\n"
+                                                         "wait 0.5\n"
+                                                         "network online\n"
+                                                         "tap TryAgainButton\n"
+                                                         "wait-visible StartButton 20\n")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::HasSubstr("Lens Downloaded"));
+}
+
 TEST(ExperienceDownloadTest, ADragMovesOnOneCardAndAFlickCoastsOnToALockedOne) {
   const std::string data = WriteTempFile("unused", "") + ".data";
   auto run = RunLumora(

@@ -155,6 +155,43 @@ TEST_F(WebFaultsTest, ASlowBodyIsAwaitedWithoutBlocking) {
   EXPECT_EQ(request->downloadProgress(), 1.0f);
 }
 
+TEST_F(WebFaultsTest, OfflineCutsRunningTransfersAndFailsEveryNewOneWhateverItsScheme) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "bundle.bin";
+  std::ofstream(file, std::ios::binary) << "bundle bytes";
+  const auto running = web_.Get(server_.Url("/slow"), {0, dir.path() / "slow.part"});
+  for (int i = 0; i < 400 && running->downloadedBytes() < 10; ++i) {
+    web_.WaitForActivity(50ms);
+    web_.Poll();
+  }
+  ASSERT_EQ(running->downloadedBytes(), 10u);
+
+  web_.SetOffline(true);
+  const std::vector<std::shared_ptr<WebRequest>> refused = {
+      web_.Get(server_.Url("/ok")), web_.Get(engine::FileUrl(file)),
+      web_.Get(engine::FileUrl(file), {0, dir.path() / "copy.bin"})};
+  for (const auto& r : refused) EXPECT_FALSE(r->isDone()) << "fails in the poll, not in Get";
+  web_.Poll();
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r->url());
+    ASSERT_TRUE(r->isDone());
+    EXPECT_TRUE(r->isNetworkError());
+    EXPECT_EQ(r->error(), "the network is offline");
+    EXPECT_TRUE(r->body().empty());
+  }
+  ASSERT_TRUE(running->isDone());
+  EXPECT_TRUE(running->isNetworkError());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "slow.part")) << "half a body is removed";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "copy.bin"));
+  EXPECT_EQ(web_.activeCount(), 0u);
+
+  web_.SetOffline(false);
+  const auto back = web_.Get(engine::FileUrl(file));
+  ASSERT_TRUE(PollUntilDone(web_, *back));
+  EXPECT_TRUE(back->succeeded()) << back->error();
+  EXPECT_EQ(back->body(), "bundle bytes");
+}
+
 TEST_F(WebFaultsTest, CompletionHandlersRunOnceInThePollAndAtOnceWhenLate) {
   const auto request = web_.Get(server_.Url("/ok"));
   std::vector<std::string> calls;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/ar/ar_tracked_plane.h"
@@ -145,6 +146,33 @@ TEST(NigeriaScale, TheApparentSizeGrowsWithTheCameraHeightBetweenItsLimits) {
                {1.2f, 2.1f},  {1.8f, 3.0f}, {2.6f, 3.0f}};
   for (const Case& c : cases) {
     EXPECT_NEAR(1.0f / rig.controller->TargetScale(c.height), c.apparent, kNear) << c.height;
+  }
+}
+
+TEST(NigeriaScale, LimitsThatReachZeroOrBelowStillGiveAFinitePositiveScale) {
+  NigeriaRig rig;
+  NigeriaController& c = *rig.controller;
+  struct Case {
+    float scaleMin, scaleMax, scaleCorrection, height;
+    float apparent;  // 0.01 is the smallest apparent size shown
+  } cases[] = {
+      {0.0f, 1.8f, 1.5f, 0.0f, 0.01f},    // level with the content: was 1 / 0
+      {0.0f, 1.8f, 1.5f, -1.0f, 0.01f},   // below it
+      {0.0f, 1.8f, 1.5f, 0.004f, 0.01f},  // just above: 0.006 is below the floor
+      {0.0f, 1.8f, 1.5f, 1.0f, 1.5f},     // higher up the formula holds
+      {-0.5f, 1.8f, 1.5f, 0.2f, 0.01f},   // a negative sum would mirror the content
+      {-0.5f, 1.8f, 1.5f, 1.0f, 1.0f},    //
+      {0.3f, 1.8f, -1.0f, 1.0f, 0.01f},   // shrinking with height down past zero
+      {0.3f, -1.0f, 1.5f, 1.0f, 0.3f},    // no height range: the camera counts as level
+      {0.0f, 1.8f, 1.5f, NAN, 0.01f},     // no camera height at all
+  };
+  for (const Case& k : cases) {
+    c.scaleMin = k.scaleMin;
+    c.scaleMax = k.scaleMax;
+    c.scaleCorrection = k.scaleCorrection;
+    const float scale = c.TargetScale(k.height);
+    EXPECT_TRUE(std::isfinite(scale)) << k.scaleMin << " " << k.height;
+    EXPECT_NEAR(1.0f / scale, k.apparent, kNear) << k.scaleMin << " " << k.height;
   }
 }
 
