@@ -3,6 +3,7 @@
 #include "engine/content/type_builder.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "engine/core/scene_object.h"
@@ -31,6 +32,14 @@ constexpr std::array<std::pair<std::string_view, Locales>, 12> kCodes{{
     {"hi", Locales::HI},
 }};
 
+// The locale a start message's country code names; none for a code the app does not know.
+std::optional<Locales> LocaleFor(std::string_view countryCode) {
+  for (const auto& [code, value] : kCodes) {
+    if (code == countryCode) return value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 LocaleManager* LocaleManager::Find(engine::World& world) {
@@ -46,19 +55,11 @@ void LocaleManager::SetData(std::string_view jsonDataString) {
 }
 
 void LocaleManager::SetLocaleFromCountryCodeString(std::string_view countryCode) {
-  for (const auto& [code, value] : kCodes) {
-    if (code == countryCode) {
-      ChangeLocale(value);
-      return;
-    }
-  }
+  if (const std::optional<Locales> locale = LocaleFor(countryCode)) ChangeLocale(*locale);
 }
 
 std::string LocaleManager::CopyLanguageFor(std::string_view countryCode) {
-  for (const auto& [code, value] : kCodes) {
-    if (code == countryCode) return GetLocaleNameString(value);
-  }
-  return GetLocaleNameString(Locales::EN);
+  return GetLocaleNameString(LocaleFor(countryCode).value_or(Locales::EN));
 }
 
 void LocaleManager::ChangeLocale(Locales newLocale) {
