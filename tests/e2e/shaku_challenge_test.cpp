@@ -10,6 +10,16 @@
 namespace lumora::testing {
 namespace {
 
+// Four taps 0.6 s (a beat) apart, ending on the fourth.
+const std::string kFourTapsABeatApart =
+    "tap TapButton\n"
+    "wait 0.6\n"
+    "tap TapButton\n"
+    "wait 0.6\n"
+    "tap TapButton\n"
+    "wait 0.6\n"
+    "tap TapButton\n";
+
 TEST(ShakuChallengeRun, OnBeatTapsUnlockTheFirstMoveAndOffBeatTapsDoNot) {
   const std::string data = NewDataDir();
   // The music is 100 BPM (0.6 s a beat) and starts with the game; the tap window is 0.3 beats
@@ -19,24 +29,11 @@ TEST(ShakuChallengeRun, OnBeatTapsUnlockTheFirstMoveAndOffBeatTapsDoNot) {
                         "wait-object ShakuChallenge 20\n"
                         "wait-state SHAKU_START_STATE\n"
                         "wait-sound shaku-loop\n"
-                        "wait 1.5\n"
-                        "tap TapButton\n"
-                        "wait 0.6\n"
-                        "tap TapButton\n"
-                        "wait 0.6\n"
-                        "tap TapButton\n"
-                        "wait 0.6\n"
-                        "tap TapButton\n"
-                        "wait 0.3\n"
-                        "expect-state SHAKU_START_STATE\n"
-                        "tap TapButton\n"
-                        "wait 0.6\n"
-                        "tap TapButton\n"
-                        "wait 0.6\n"
-                        "tap TapButton\n"
-                        "wait 0.6\n"
-                        "tap TapButton\n"
-                        "wait-state SHAKU_UNLOCK1_STATE 1\n");
+                        "wait 1.5\n" +
+                            kFourTapsABeatApart +
+                            "wait 0.3\n"
+                            "expect-state SHAKU_START_STATE\n" +
+                            kFourTapsABeatApart + "wait-state SHAKU_UNLOCK1_STATE 1\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
